@@ -1,4 +1,4 @@
-#include "KeyDriver.h"
+#include "support/KeyDriver.h"
 
 #include "keyboard/KXKeyboard.h"
 #include "platform/KeyboardHook.h"

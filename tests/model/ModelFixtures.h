@@ -4,7 +4,7 @@
 #include "model/KXBase.h"
 #include "model/StatisticUser.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "KeyDriver.h"
+#include "support/KeyDriver.h"
 
 #include "common/HighResolutionTimer.h"
 #include "platform/KeyboardHook.h"

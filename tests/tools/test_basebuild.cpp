@@ -3,7 +3,7 @@
 #include "tools/basebuild/BaseBuilder.h"
 #include "tools/basebuild/CharacterRules.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

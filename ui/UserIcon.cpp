@@ -1,4 +1,4 @@
-#include "persistence/UserIcon.h"
+#include "ui/UserIcon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

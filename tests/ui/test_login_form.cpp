@@ -1,7 +1,7 @@
-#include "persistence/LoginForm.h"
+#include "ui/LoginForm.h"
 
-#include "MessageCapture.h"
-#include "TempFolder.h"
+#include "support/MessageCapture.h"
+#include "support/TempFolder.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 

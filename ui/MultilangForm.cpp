@@ -1,4 +1,4 @@
-#include "persistence/MultilangForm.h"
+#include "ui/MultilangForm.h"
 
 #include "common/Messages.h"
 #include "persistence/IniFile.h"

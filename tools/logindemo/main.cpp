@@ -1,8 +1,8 @@
-#include "persistence/LoginForm.h"
+#include "ui/LoginForm.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "platform/Application.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include <iostream>
 

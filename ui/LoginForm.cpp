@@ -1,8 +1,8 @@
-#include "persistence/LoginForm.h"
+#include "ui/LoginForm.h"
 
 #include "common/Messages.h"
 #include "persistence/User.h"
-#include "persistence/UserIcon.h"
+#include "ui/UserIcon.h"
 #include "persistence/Users.h"
 
 #include <QAction>

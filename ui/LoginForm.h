@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/MultilangForm.h"
+#include "ui/MultilangForm.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
 #include "persistence/Users.h"
 #include "persistence/User.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "common/Random.h"
 #include "platform/Folders.h"
 

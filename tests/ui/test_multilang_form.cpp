@@ -1,7 +1,7 @@
-#include "persistence/MultilangForm.h"
+#include "ui/MultilangForm.h"
 
-#include "MessageCapture.h"
-#include "TempFolder.h"
+#include "support/MessageCapture.h"
+#include "support/TempFolder.h"
 #include "common/CodePage.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "persistence/IniOptions.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,18 @@
 #include "platform/Application.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include "common/Messages.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -59,6 +61,34 @@ TEST(Application, MessageHandlerShowsAMessageBox)
     closer.stop();
     SetMessageHandler({});
     EXPECT_EQ(seen, "Создан новый пользователь.");
+}
+
+TEST(Application, MessageFromAnotherThreadIsShownByTheInterfaceThread)
+{
+    InstallMessageBoxHandler();
+    QThread* shownOn = nullptr;
+    QString seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) {
+                shownOn = QThread::currentThread();
+                seen = box->text();
+                box->accept();
+            }
+        }
+    });
+    closer.start(10);
+    // The worker returns at once: it never waits for the box.
+    std::thread worker([] { ShowMessage("ERR.AudioDeviceError"); });
+    worker.join();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    closer.stop();
+    SetMessageHandler({});
+    EXPECT_EQ(seen, "ERR.AudioDeviceError");
+    EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "ui/MessageBox.h"
+
+#include "common/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QString>
+#include <QThread>
+
+namespace {
+
+void ShowBox(const QString& text)
+{
+    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                             text);
+}
+
+} // namespace
+
+void InstallMessageBoxHandler()
+{
+    SetMessageHandler([](const std::string& text) {
+        const QString message = QString::fromStdString(text);
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        // A message from the metronome's or the wallpaper loader's thread is
+        // shown by the interface thread; the calling thread does not wait for
+        // it, so it can never block on a window the interface thread holds.
+        if (QThread::currentThread() != application->thread()) {
+            QMetaObject::invokeMethod(application, [message] { ShowBox(message); },
+                                      Qt::QueuedConnection);
+            return;
+        }
+        ShowBox(message);
+    });
+}
