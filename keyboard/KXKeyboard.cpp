@@ -30,20 +30,24 @@ constexpr int SmallFontSize = 12; // for keys whose built-in text is a word
 
 } // namespace
 
-TKXKeyboard::TKXKeyboard(QWidget* owner) : QWidget(owner)
+TKXKeyboard::TKXKeyboard(QWidget* owner, TKeyboardMode mode) : QWidget(owner), KeyboardMode(mode)
 {
     SetDefaultKeyboard();
     SetDefaultLayout();
     SetDefaultPalette();
-    InstallKeyboardHook([this](std::uint32_t time, int scanCode, int virtualKey, bool down) {
-        return CALLBACK_Keyboard(time, scanCode, virtualKey, down);
-    });
+    if (KeyboardMode == TKeyboardMode::Interactive) {
+        Subscription =
+            SubscribeKeys([this](std::uint32_t time, int scanCode, int virtualKey, bool down) {
+                return CALLBACK_Keyboard(time, scanCode, virtualKey, down);
+            });
+        RefreshKeys();
+    }
     setVisible(false);
 }
 
 TKXKeyboard::~TKXKeyboard()
 {
-    RemoveKeyboardHook();
+    Subscription.reset();
     Clear();
 }
 
@@ -57,7 +61,7 @@ TKXKeyboardButton* TKXKeyboard::FindButton(int scanCode) const
 
 bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtualKey, bool down)
 {
-    if (!Enabled)
+    if (!Enabled || KeyboardMode != TKeyboardMode::Interactive)
         return true;
     std::uint8_t character = 0;
     Gathering = true;
@@ -164,6 +168,7 @@ void TKXKeyboard::SetDefaultLayout()
         }
         button->Font.Charset = CanvasCharset;
     }
+    PrepareKeys();
 }
 
 void TKXKeyboard::SetDefaultPalette()
@@ -178,6 +183,35 @@ void TKXKeyboard::SetDefaultPalette()
         button->Font.Color = DarkerColor(button->BorderColor, 40);
         button->Font.Size = button->GetText().size() > 1 ? SmallFontSize : LargeFontSize;
     }
+    PrepareKeys();
+}
+
+void TKXKeyboard::PrepareKeys()
+{
+    for (const auto& button : ButtonList)
+        button->PrepareText();
+}
+
+void TKXKeyboard::RefreshKeys()
+{
+    if (KeyboardMode != TKeyboardMode::Interactive)
+        return;
+    for (const auto& button : ButtonList) {
+        button->UpdateState();
+        if (button->LookChanged)
+            button->PrepareText();
+    }
+}
+
+void TKXKeyboard::SetKeyColors(const std::map<int, TColor>& colors)
+{
+    SetDefaultPalette();
+    for (const auto& button : ButtonList) {
+        const auto found = colors.find(button->ScanCode);
+        if (found != colors.end())
+            button->Color = found->second;
+    }
+    update();
 }
 
 void TKXKeyboard::ResetSize()
@@ -215,6 +249,7 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
             button->Caption = entry.Caption;
         }
     }
+    PrepareKeys();
     update();
     return true;
 }
@@ -224,6 +259,7 @@ void TKXKeyboard::SetCharset(int charset)
     CanvasCharset = charset;
     for (const auto& button : ButtonList)
         button->Font.Charset = charset;
+    PrepareKeys();
     update();
 }
 
@@ -247,12 +283,20 @@ bool TKXKeyboard::IsCapsLockOn()
     return ::IsCapsLockOn();
 }
 
+void TKXKeyboard::showEvent(QShowEvent* event)
+{
+    // Modifiers may have changed while the keyboard was hidden or disabled.
+    RefreshKeys();
+    QWidget::showEvent(event);
+}
+
 void TKXKeyboard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRect area = event->rect();
+    const QRegion& area = event->region();
 
+    // The painter is clipped to the area: the frame costs only what shows.
     painter.setPen(ToQColor(BorderColor));
     painter.setBrush(ToQColor(BorderColor));
     painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), CornerRadius / 2.0,
@@ -262,10 +306,7 @@ void TKXKeyboard::paintEvent(QPaintEvent* event)
     painter.drawRoundedRect(QRectF(2.5, 2.5, width() - 5, height() - 5), (CornerRadius - 2) / 2.0,
                             (CornerRadius - 2) / 2.0);
 
-    for (const auto& button : ButtonList) {
-        if (button->Rect().intersects(area))
-            button->PaintKey(painter);
-        else
-            button->UpdateState();
-    }
+    for (const auto& button : ButtonList)
+        if (area.intersects(button->Rect()))
+            button->Draw(painter);
 }

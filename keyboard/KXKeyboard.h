@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class TKeySubscription;
 
 // Receiver of the keyboard's key events: time (ms, the key source's clock),
 // scan code, virtual-key code, the character the key types under the layout
@@ -22,12 +25,19 @@ using TKeyboardEvent = std::function<bool(std::uint32_t time, int scanCode, int 
 // types under the loaded layout, and draws the keys with live feedback
 // (pressed keys, shifted characters while Shift or, on letters, Caps Lock is
 // in effect). A key event repaints only the keys whose look changed.
+//
+// A keyboard made for display only takes no key events: it draws its layout
+// unshifted, with the key colours its owner sets (a heat map, say).
+enum class TKeyboardMode { Interactive, DisplayOnly };
+
 class TKXKeyboard : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TKXKeyboard(QWidget* owner = nullptr);
+    explicit TKXKeyboard(QWidget* owner = nullptr, TKeyboardMode mode = TKeyboardMode::Interactive);
     ~TKXKeyboard() override;
+
+    TKeyboardMode Mode() const { return KeyboardMode; }
 
     TKXKeyboard(const TKXKeyboard&) = delete;
     TKXKeyboard& operator=(const TKXKeyboard&) = delete;
@@ -58,6 +68,12 @@ public:
     void SetDefaultPalette();
     // Sizes the control to hold every key.
     void ResetSize();
+    // Works out every key's text again; call after changing keys' captions,
+    // characters or fonts directly.
+    void PrepareKeys();
+    // Per-key face colours by scan code, over the palette's (display-only
+    // keyboards); keys not in the map take their zone colour.
+    void SetKeyColors(const std::map<int, TColor>& colors);
 
     // Applies a layout file over the built-in layout. Returns false and keeps
     // the keys as they were when the file cannot be read, is not well-formed,
@@ -94,9 +110,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FlushInvalidKeys();
+    // Samples the modifier state for every key and prepares the keys whose
+    // look changed.
+    void RefreshKeys();
+    TKeyboardMode KeyboardMode;
+    std::unique_ptr<TKeySubscription> Subscription;
 
     std::vector<std::unique_ptr<TKXKeyboardButton>> ButtonList;
     bool Gathering = false;

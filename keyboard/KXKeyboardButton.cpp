@@ -58,15 +58,30 @@ void TKXKeyboardButton::UpdateState()
 void TKXKeyboardButton::Refresh()
 {
     UpdateState();
-    if (LookChanged && Keyboard && Keyboard->isVisible())
+    if (!LookChanged)
+        return;
+    PrepareText();
+    if (Keyboard && Keyboard->isVisible())
         Keyboard->InvalidateKey(Rect());
 }
 
-void TKXKeyboardButton::PaintKey(QPainter& painter)
+void TKXKeyboardButton::PrepareText()
 {
-    UpdateState();
-    if (Keyboard && Keyboard->isVisible())
-        Draw(painter);
+    const std::string bytes = GetText();
+    if (bytes.empty() || bytes[0] == '\0') {
+        DrawnText.clear(); // neither a caption nor a character: the key shows nothing
+        return;
+    }
+    const int charset = Keyboard ? Keyboard->Charset() : Font.Charset;
+    DrawnText = BytesToQString(bytes, charset);
+    DrawnFont = QFont(FontFamily(QString::fromStdString(Font.Name)));
+    DrawnFont.setPixelSize(PointsToPixels(Font.Size));
+    const QFontMetrics metrics(DrawnFont);
+    const int tw = metrics.horizontalAdvance(DrawnText);
+    const int th = metrics.height();
+    const int shift = DrawnPressed ? 1 : 0;
+    TextCell = QRect((Width - tw) / 2 + shift, (Height - th) / 2 + shift, tw, th);
+    TextAscent = metrics.ascent();
 }
 
 QRect TKXKeyboardButton::Rect() const
@@ -106,31 +121,13 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
             painter.fillRect(QRect(l + 11, t + 11, Width - 22, Height - 22), ToQColor(Color));
         }
     }
-    DrawText(painter, face);
+    if (!DrawnText.isEmpty()) {
+        // The text cell is opaque, in the key's face colour.
+        const QRect cell = TextCell.translated(l, t);
+        painter.fillRect(cell, ToQColor(face));
+        painter.setFont(DrawnFont);
+        painter.setPen(ToQColor(Font.Color));
+        painter.drawText(cell.left(), cell.top() + TextAscent, DrawnText);
+    }
     painter.restore();
-}
-
-void TKXKeyboardButton::DrawText(QPainter& painter, TColor face) const
-{
-    const std::string bytes = GetText();
-    if (bytes.empty() || bytes[0] == '\0')
-        return; // neither a caption nor a character: the key shows nothing
-    const int charset = Keyboard ? Keyboard->Charset() : Font.Charset;
-    const QString text = BytesToQString(bytes, charset);
-
-    QFont font(FontFamily(QString::fromStdString(Font.Name)));
-    font.setPixelSize(PointsToPixels(Font.Size));
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const int tw = metrics.horizontalAdvance(text);
-    const int th = metrics.height();
-    const QRect rect = Rect();
-    const int shift = DrawnPressed ? 1 : 0;
-    const int x = rect.left() + (Width - tw) / 2 + shift;
-    const int y = rect.top() + (Height - th) / 2 + shift;
-
-    // The text cell is opaque, in the key's face colour.
-    painter.fillRect(QRect(x, y, tw, th), ToQColor(face));
-    painter.setPen(ToQColor(Font.Color));
-    painter.drawText(x, y + metrics.ascent(), text);
 }

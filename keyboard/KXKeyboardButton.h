@@ -3,7 +3,9 @@
 #include "common/Colors.h"
 #include "platform/Fonts.h"
 
+#include <QFont>
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -67,16 +69,24 @@ public:
 
     // Samples the modifiers and works out what changed since the last update.
     void UpdateState();
-    // UpdateState, then asks for a repaint of the key if its look changed and
-    // the keyboard is visible.
+    // UpdateState; if the key's look changed, works out its text again and
+    // asks for a repaint of the key when the keyboard is visible.
     void Refresh();
-    // UpdateState, then draws the key whether it changed or not.
-    void PaintKey(QPainter& painter);
+    // Works out the text drawn on the key, its font and its place from the
+    // caption or character, the font, the character set and the pressed
+    // state. Called whenever one of them changes, never while painting.
+    void PrepareText();
+    // Draws the key as last prepared. No state changes.
     void Draw(QPainter& painter) const;
 
     // The key's rectangle on the keyboard, margins included.
     QRect Rect() const;
 
 private:
-    void DrawText(QPainter& painter, TColor face) const;
+    // What PrepareText worked out: the text, its font and its cell relative
+    // to the key's top left corner (the cell is filled with the face colour).
+    QString DrawnText;
+    QFont DrawnFont;
+    QRect TextCell;
+    int TextAscent = 0;
 };

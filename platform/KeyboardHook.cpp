@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 // The source is one application-wide event filter. Qt hands a key event to
 // the filter several times: a ShortcutOverride for the focus object before a
@@ -20,6 +22,13 @@
 // first of these stages; the later stages of the same event get the same
 // answer, so a refused key is kept from shortcuts, the window and the widgets
 // alike.
+//
+// A held key: X sends a release before each automatic repeat unless the
+// client asks for detectable auto-repeat, and Qt marks such a release as a
+// repeat only when the matching press is already in its queue, which under
+// load it often is not. So the source asks the server for detectable
+// auto-repeat; where the server refuses, it asks the server whether the key of
+// an unmarked release is still down.
 
 namespace {
 
@@ -113,12 +122,49 @@ struct TStage {
     }
 };
 
+// One subscribed key receiver. Entries are unlinked only when no key is being
+// delivered, so a receiver may unsubscribe itself or others while it runs.
+struct TKeyEntry {
+    TKeyboardReceiver Receiver;
+    bool Active = true;
+};
+
 class TInputFilter final : public QObject {
 public:
-    bool KeyboardInstalled = false;
     bool MouseInstalled = false;
-    TKeyboardReceiver KeyboardReceiver;
     TMouseReceiver MouseReceiver;
+    TAutoRepeatMode RepeatMode = TAutoRepeatMode::Platform;
+
+    bool HasKeyReceivers() const { return Receivers > 0; }
+
+    TKeyEntry* Subscribe(TKeyboardReceiver receiver)
+    {
+        if (Entries.empty() || Receivers == 0) {
+            Attach();
+            if (!RepeatModeKnown && IsX11Platform()) {
+                RepeatMode = EnableX11DetectableAutoRepeat() ? TAutoRepeatMode::ServerDetectable
+                                                             : TAutoRepeatMode::ServerKeyState;
+                RepeatModeKnown = true;
+            }
+            KeyState.ResyncFromPlatform();
+        }
+        Entries.push_back(std::make_unique<TKeyEntry>());
+        Entries.back()->Receiver = std::move(receiver);
+        ++Receivers;
+        return Entries.back().get();
+    }
+
+    void Unsubscribe(TKeyEntry* entry)
+    {
+        if (!entry || !entry->Active)
+            return;
+        entry->Active = false;
+        --Receivers;
+        if (Delivering == 0)
+            Sweep();
+        else
+            NeedsSweep = true;
+    }
 
     void Attach()
     {
@@ -129,7 +175,7 @@ public:
     }
     void DetachIfIdle()
     {
-        if (Attached && !KeyboardInstalled && !MouseInstalled) {
+        if (Attached && Receivers == 0 && !MouseInstalled) {
             if (qGuiApp)
                 qGuiApp->removeEventFilter(this);
             Attached = false;
@@ -143,7 +189,7 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
-            return KeyboardInstalled && FilterKey(static_cast<QKeyEvent*>(event));
+            return Receivers > 0 && FilterKey(static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -152,7 +198,7 @@ protected:
             // Widgets get copies of the window's mouse events: ask once, at the window.
             return MouseInstalled && watched->isWindowType() && FilterMouse(event);
         case QEvent::ApplicationActivate:
-            if (KeyboardInstalled)
+            if (Receivers > 0)
                 KeyState.ResyncFromPlatform();
             return false;
         default:
@@ -162,6 +208,11 @@ protected:
 
 private:
     bool Attached = false;
+    bool RepeatModeKnown = false;
+    std::vector<std::unique_ptr<TKeyEntry>> Entries;
+    int Receivers = 0;  // active entries
+    int Delivering = 0; // depth of Dispatch calls under way
+    bool NeedsSweep = false;
     TStage Last;
     std::array<bool, 256> Refused{}; // last press of each scan code was swallowed
 
@@ -209,7 +260,7 @@ private:
         return swallow;
     }
 
-    // Asks the receiver; returns whether the event is swallowed.
+    // Asks the receivers; returns whether the event is swallowed.
     bool Deliver(const QKeyEvent* e, bool down)
     {
         const bool keypad = e->modifiers() & Qt::KeypadModifier;
@@ -217,9 +268,18 @@ private:
                                            : QtKeyToScanCode(e->key(), keypad);
 
         // The platform sends a release before each automatic repeat: the
-        // receiver sees a stream of presses and the one final release.
+        // receivers see a stream of presses and the one final release.
         if (!down && e->isAutoRepeat())
             return RefusedSlot(Refused, scanCode);
+
+        // Without detectable auto-repeat, a release that Qt could not match
+        // with its repeat press is checked with the server: while the key is
+        // still down there, the release belongs to an automatic repeat.
+        if (!down && RepeatMode == TAutoRepeatMode::ServerKeyState && e->nativeScanCode() != 0) {
+            bool held = false;
+            if (QueryX11KeyDown(e->nativeScanCode(), held) && held)
+                return RefusedSlot(Refused, scanCode);
+        }
 
         UpdateKeyState(e, scanCode, down);
         const std::uint32_t time = Clock.Now();
@@ -227,12 +287,35 @@ private:
                                         e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
         const int virtualKey = ScanCodeToVirtualKey(scanCode, numLock);
 
-        // A copy: the receiver may install or remove hooks while it runs.
-        const TKeyboardReceiver receiver = KeyboardReceiver;
-        const bool pass = receiver ? receiver(time, scanCode, virtualKey, down) : true;
+        const bool pass = Dispatch(time, scanCode, virtualKey, down);
         if (down)
             RefusedSlot(Refused, scanCode) = !pass;
         return !pass;
+    }
+
+    // Asks the receivers in the order they subscribed; returns false when one
+    // of them swallowed the key.
+    bool Dispatch(std::uint32_t time, int scanCode, int virtualKey, bool down)
+    {
+        ++Delivering;
+        bool pass = true;
+        // Receivers subscribed during the call are appended and see later keys.
+        const std::size_t count = Entries.size();
+        for (std::size_t i = 0; i < count && pass; ++i) {
+            TKeyEntry& entry = *Entries[i];
+            if (entry.Active && entry.Receiver)
+                pass = entry.Receiver(time, scanCode, virtualKey, down);
+        }
+        if (--Delivering == 0 && NeedsSweep)
+            Sweep();
+        return pass;
+    }
+
+    void Sweep()
+    {
+        NeedsSweep = false;
+        std::erase_if(Entries, [](const std::unique_ptr<TKeyEntry>& e) { return !e->Active; });
+        DetachIfIdle();
     }
 
     static void UpdateKeyState(const QKeyEvent* e, int scanCode, bool down)
@@ -347,31 +430,50 @@ TInputFilter* Filter()
 
 } // namespace
 
+TKeySubscription::~TKeySubscription()
+{
+    Filter()->Unsubscribe(static_cast<TKeyEntry*>(Entry));
+}
+
+std::unique_ptr<TKeySubscription> SubscribeKeys(TKeyboardReceiver receiver)
+{
+    if (!qGuiApp)
+        return nullptr;
+    return std::unique_ptr<TKeySubscription>(
+        new TKeySubscription(Filter()->Subscribe(std::move(receiver))));
+}
+
+namespace {
+// The subscription of InstallKeyboardHook.
+std::unique_ptr<TKeySubscription>& HookSubscription()
+{
+    static auto* subscription = new std::unique_ptr<TKeySubscription>;
+    return *subscription;
+}
+} // namespace
+
 bool InstallKeyboardHook(TKeyboardReceiver receiver)
 {
-    TInputFilter* f = Filter();
-    if (f->KeyboardInstalled)
-        return true;
-    if (!qGuiApp)
-        return false;
-    f->KeyboardReceiver = std::move(receiver);
-    f->KeyboardInstalled = true;
-    f->Attach();
-    KeyState.ResyncFromPlatform();
-    return true;
+    std::unique_ptr<TKeySubscription>& hook = HookSubscription();
+    if (!hook)
+        hook = SubscribeKeys(std::move(receiver));
+    return hook != nullptr;
 }
 
 bool RemoveKeyboardHook()
 {
-    TInputFilter* f = Filter();
-    f->KeyboardInstalled = false;
-    f->DetachIfIdle();
-    return true;
+    HookSubscription().reset();
+    return !HookSubscription();
 }
 
 bool IsKeyboardHookInstalled()
 {
-    return Filter()->KeyboardInstalled;
+    return Filter()->HasKeyReceivers();
+}
+
+TAutoRepeatMode AutoRepeatMode()
+{
+    return Filter()->RepeatMode;
 }
 
 bool InstallMouseHook(TMouseReceiver receiver)

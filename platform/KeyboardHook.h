@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The key-event source: every key press, automatic repeat and release and
 // every mouse event of the program's windows, caught before any window sees
@@ -15,11 +16,34 @@
 // true lets the event go on to the windows, false swallows it. An unassigned
 // receiver counts as true.
 //
-// At most one keyboard hook and one mouse hook exist at a time. Installing
-// while a hook is installed changes nothing and returns true; the receiver
-// given then is not stored.
+// Several receivers can listen at once, each through its own subscription
+// (SubscribeKeys). They are asked in the order they subscribed; the first one
+// that swallows a key stops it, and the receivers after it do not see it.
+//
+// InstallKeyboardHook and RemoveKeyboardHook manage one subscription of their
+// own: installing while it exists changes nothing and returns true; the
+// receiver given then is not stored.
 using TKeyboardReceiver =
     std::function<bool(std::uint32_t time, int scanCode, int virtualKey, bool down)>;
+
+// A receiver's place among the key receivers; destroying it unsubscribes. It
+// may be destroyed while its own receiver runs.
+class TKeySubscription {
+public:
+    ~TKeySubscription();
+    TKeySubscription(const TKeySubscription&) = delete;
+    TKeySubscription& operator=(const TKeySubscription&) = delete;
+
+private:
+    friend std::unique_ptr<TKeySubscription> SubscribeKeys(TKeyboardReceiver receiver);
+    explicit TKeySubscription(void* entry) : Entry(entry) {}
+    void* Entry;
+};
+
+// Adds a receiver after those already subscribed. Needs a running
+// QGuiApplication; returns null without one. A receiver subscribed while a
+// key is being delivered sees the keys after it.
+[[nodiscard]] std::unique_ptr<TKeySubscription> SubscribeKeys(TKeyboardReceiver receiver);
 
 // Mouse events are reported with the Windows message codes.
 namespace MouseMessage {
@@ -36,12 +60,20 @@ struct TMouseData {
 };
 using TMouseReceiver = std::function<bool(int message, const TMouseData& data)>;
 
-// Needs a running QGuiApplication; returns whether a hook is installed after
-// the call.
+// Needs a running QGuiApplication; returns whether the hook's receiver is
+// subscribed after the call.
 bool InstallKeyboardHook(TKeyboardReceiver receiver);
-// Returns true when no keyboard hook remains.
+// Unsubscribes the hook's receiver; returns true when it is gone.
 bool RemoveKeyboardHook();
+// Whether any key receiver is subscribed.
 bool IsKeyboardHookInstalled();
+
+// How a held key's automatic repeats are told from real releases on this
+// display: by the X server itself (detectable auto-repeat), by asking the
+// server whether the key of a release is still down, or by the platform's
+// own marking (no X server).
+enum class TAutoRepeatMode { Platform, ServerDetectable, ServerKeyState };
+TAutoRepeatMode AutoRepeatMode();
 
 bool InstallMouseHook(TMouseReceiver receiver);
 bool RemoveMouseHook();

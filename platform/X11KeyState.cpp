@@ -41,6 +41,43 @@ bool QueryX11CapsLock(bool& on)
 #endif
 }
 
+bool EnableX11DetectableAutoRepeat()
+{
+#ifdef KEXORA_HAVE_X11
+    if (qEnvironmentVariableIntValue("KEXORA_NO_DETECTABLE_AUTOREPEAT") == 1)
+        return false;
+    Display* display = X11Display();
+    if (!display)
+        return false;
+    int opcode = 0, event = 0, error = 0;
+    int major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor))
+        return false;
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    return supported == True;
+#else
+    return false;
+#endif
+}
+
+bool QueryX11KeyDown(unsigned int keycode, bool& down)
+{
+#ifdef KEXORA_HAVE_X11
+    Display* display = X11Display();
+    if (!display || keycode > 255)
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    down = (keys[keycode / 8] >> (keycode % 8)) & 1;
+    return true;
+#else
+    (void)keycode;
+    (void)down;
+    return false;
+#endif
+}
+
 bool IsX11Platform()
 {
     static int x11 = -1; // not known before the application object exists

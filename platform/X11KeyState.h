@@ -10,3 +10,15 @@ bool QueryX11CapsLock(bool& on);
 // Whether the running application talks to an X server (native key codes and
 // modifier states of key events are X's).
 bool IsX11Platform();
+
+// Asks the X server not to send a release before each automatic repeat of a
+// held key (XKB detectable auto-repeat) on the connection Qt reads, so a held
+// key arrives as presses and one release however slowly the events are read.
+// Returns whether the server granted it; false without an X display.
+// KEXORA_NO_DETECTABLE_AUTOREPEAT=1 in the environment skips the request, to
+// exercise the fallback.
+bool EnableX11DetectableAutoRepeat();
+
+// Sets down to whether the key with the X keycode is down on the server now
+// and returns true, or returns false when no X display is available.
+bool QueryX11KeyDown(unsigned int keycode, bool& down);

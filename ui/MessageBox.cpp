@@ -29,8 +29,8 @@ void InstallMessageBoxHandler()
         // shown by the interface thread; the calling thread does not wait for
         // it, so it can never block on a window the interface thread holds.
         if (QThread::currentThread() != application->thread()) {
-            QMetaObject::invokeMethod(application, [message] { ShowBox(message); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [message] { ShowBox(message); }, Qt::QueuedConnection);
             return;
         }
         ShowBox(message);

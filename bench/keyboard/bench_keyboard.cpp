@@ -86,6 +86,43 @@ void BM_RelayShift(benchmark::State& state)
 }
 BENCHMARK(BM_RelayShift);
 
+// A whole repaint of the keyboard: the frame and all 61 keys with their texts.
+void BM_PaintWhole(benchmark::State& state)
+{
+    TRoad road;
+    for (auto _ : state)
+        road.Keyboard->repaint();
+}
+BENCHMARK(BM_PaintWhole);
+
+// Shift down or up and the repaint it asks for (every key changes its text).
+void BM_ShiftAndPaint(benchmark::State& state)
+{
+    TRoad road;
+    quint64 stamp = 0;
+    bool down = true;
+    for (auto _ : state) {
+        road.Send(42, down, ++stamp);
+        down = !down;
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShiftAndPaint);
+
+// One typing key down or up and the repaint of its key.
+void BM_KeyAndPaint(benchmark::State& state)
+{
+    TRoad road;
+    quint64 stamp = 0;
+    bool down = true;
+    for (auto _ : state) {
+        road.Send(30, down, ++stamp);
+        down = !down;
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_KeyAndPaint);
+
 } // namespace
 
 int main(int argc, char** argv)

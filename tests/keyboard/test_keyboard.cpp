@@ -355,6 +355,57 @@ struct TMemoryOptions {
     }
 };
 
+TEST_F(KeyboardTest, DisplayOnlyKeyboardLeavesTheRealOneWorking)
+{
+    // Beside the real one in the same window, as the statistics window's is.
+    auto display = std::make_unique<TSpyKeyboard>(Window.get(), TKeyboardMode::DisplayOnly);
+    Window->layout()->addWidget(display.get());
+    display->Enabled = true;
+    int displayCalls = 0;
+    display->OnKey = [&](std::uint32_t, int, int, std::uint8_t, bool) {
+        return ++displayCalls, false;
+    };
+    display->SetKeyColors({{30, 0x0000FF}, {57, 0x00FF00}});
+    display->show();
+    Settle();
+    display->Painted.clear();
+
+    // Red on A, green on the space bar, zone colours elsewhere.
+    const QImage heat = display->grab().toImage();
+    const QRect a = display->FindButton(30)->Rect();
+    const QRect space = display->FindButton(57)->Rect();
+    EXPECT_EQ(heat.pixel(a.left() + 4, a.center().y()), QColor(0xFF, 0, 0).rgb());
+    EXPECT_EQ(heat.pixel(space.left() + 4, space.center().y()), QColor(0, 0xFF, 0).rgb());
+    Settle();
+    display->Painted.clear();
+
+    Keys->Press(30, Qt::Key_A, "a");
+    Keys->Press(42);
+    QApplication::processEvents();
+    EXPECT_EQ(displayCalls, 0);
+    EXPECT_TRUE(display->Painted.empty()); // neither the key nor Shift changes it
+    EXPECT_FALSE(display->FindButton(30)->DrawnPressed);
+    ASSERT_EQ(Events.size(), 2u);
+    EXPECT_TRUE(Key(30).DrawnPressed);
+    Keys->Release(42);
+    Keys->Release(30, Qt::Key_A);
+
+    // Two interactive keyboards both relay; destroying one keeps the other.
+    auto other = std::make_unique<TKXKeyboard>();
+    other->Enabled = true;
+    int otherCalls = 0;
+    other->OnKey = [&](std::uint32_t, int, int, std::uint8_t, bool) { return ++otherCalls, true; };
+    Events.clear();
+    Keys->Tap(31, Qt::Key_S, "s");
+    EXPECT_EQ(Events.size(), 2u);
+    EXPECT_EQ(otherCalls, 2);
+    other.reset();
+    display.reset();
+    Events.clear();
+    Keys->Tap(32, Qt::Key_D, "d");
+    EXPECT_EQ(Events.size(), 2u);
+}
+
 TEST_F(KeyboardTest, RemembersVisibilityAndFrameColours)
 {
     TMemoryOptions options;

@@ -19,14 +19,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+
 SKIP = 77
-
-
-def find_display():
-    for n in range(91, 120):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return f":{n}"
-    return None
 
 
 class Session:
@@ -36,25 +32,38 @@ class Session:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env["ASAN_OPTIONS"] = "detect_leaks=0"
         self.log = tempfile.NamedTemporaryFile("w+", suffix=".log", delete=False)
+        self.errors = tempfile.NamedTemporaryFile("w+", suffix=".err", delete=False)
         self.demo = subprocess.Popen([demo, "--language", "Russian"], env=self.env,
-                                     stdout=self.log, stderr=subprocess.DEVNULL)
+                                     stdout=self.log, stderr=self.errors)
         self.read = 0
 
     def lines(self):
         with open(self.log.name, encoding="utf-8") as f:
             return [line.rstrip("\n") for line in f]
 
-    def wait_lines(self, count, timeout=5.0):
+    def wait_for(self, done, timeout=20.0):
+        """Polls the demo's output until done(new lines) holds; returns the new lines."""
         end = time.time() + timeout
-        while time.time() < end:
-            lines = self.lines()
-            if len(lines) >= self.read + count:
-                break
-            time.sleep(0.05)
-        time.sleep(0.1)  # anything beyond the expected
-        new = self.lines()[self.read:]
-        self.read += len(new)
-        return new
+        while True:
+            new = self.lines()[self.read:]
+            if done(new) or time.time() > end:
+                self.read += len(new)
+                return new
+            time.sleep(0.02)
+
+    def wait_lines(self, count, timeout=20.0):
+        return self.wait_for(lambda new: len(new) >= count, timeout)
+
+    def step(self, action, timeout=20.0):
+        """Runs the action, then taps the marker key (F12) and returns what the
+        demo reported before the marker. X delivers events in order, so an
+        event the action caused, expected or not, comes before the marker."""
+        action()
+        self.raw(str(MARKER_KEYCODE))
+        got = self.wait_for(lambda new: MARKER_UP in new, timeout)
+        if MARKER_UP in got:
+            got = got[:got.index(MARKER_UP)]
+        return [line for line in got if line != MARKER_DOWN]
 
     def run(self, *args):
         subprocess.run(list(args), env=self.env, check=True, stdout=subprocess.DEVNULL,
@@ -73,6 +82,11 @@ class Session:
         except subprocess.TimeoutExpired:
             self.demo.kill()
         os.unlink(self.log.name)
+        with open(self.errors.name, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if "auto-repeat" in line:
+                    print(line.strip())
+        os.unlink(self.errors.name)
 
 
 def event(sc, vk, ch, down):
@@ -84,6 +98,12 @@ def tap(sc, vk, ch=0):
     return [event(sc, vk, ch, True), event(sc, vk, ch, False)]
 
 
+# F12 marks the end of each step.
+MARKER_KEYCODE = 96
+MARKER_DOWN = event(88, 123, 0, True)
+MARKER_UP = event(88, 123, 0, False)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -93,20 +113,14 @@ def main():
         if not shutil.which(tool):
             print(f"{tool} not found: skipped")
             return SKIP
-    display = find_display()
-    if not display:
-        print("no free display: skipped")
+    server, display = xvfb.start()
+    if not server:
+        print("Xvfb did not start: skipped")
         return SKIP
 
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten",
-                               "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     session = None
     failures = 0
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
-                break
-            time.sleep(0.05)
         session = Session(demo, xtest, display)
         if session.wait_lines(1, timeout=15) != ["ready"]:
             print("the demo did not start")
@@ -115,8 +129,11 @@ def main():
                                  "kexora-keydemo"],
                                 env=session.env, check=True, capture_output=True,
                                 text=True).stdout.split()[0]
-        session.run("xdotool", "windowfocus", window)
-        time.sleep(0.3)
+        session.run("xdotool", "windowfocus", "--sync", window)
+        # The first marker proves the keys reach the demo.
+        if session.step(lambda: None) != []:
+            print("the demo does not get the keys")
+            return 1
 
         # (what is done, expected events). Characters are Windows-1251 bytes of
         # the Russian layout: the key A types ф (F4), with Shift Ф (D4).
@@ -151,8 +168,7 @@ def main():
              tap(58, 20) + tap(30, 65, 0xD4) + tap(58, 20)),
         ]
         for name, action, expected in steps:
-            action()
-            got = session.wait_lines(len(expected))
+            got = session.step(action)
             status = "ok" if got == expected else "FAILED"
             print(f"{status}: {name}")
             for line in got:
@@ -164,8 +180,7 @@ def main():
                     print(f"    {line}")
 
         # A held key: a stream of presses and one release.
-        session.raw("38:down", "sleep:1200", "38:up")
-        got = session.wait_lines(2)
+        got = session.step(lambda: session.raw("38:down", "sleep:1200", "38:up"))
         presses = [l for l in got if l == event(30, 65, 0xF4, True)]
         releases = [l for l in got if l == event(30, 65, 0xF4, False)]
         held_ok = len(presses) >= 3 and releases == [got[-1]] and len(presses) + 1 == len(got)
@@ -181,8 +196,7 @@ def main():
     finally:
         if session:
             session.close()
-        server.terminate()
-        server.wait(5)
+        xvfb.stop(server)
     return 1 if failures else 0
 
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -226,6 +227,81 @@ TEST_F(KeyboardHookTest, ReceiverMayRemoveTheHookWhileRunning)
     QTest::keyClick(Handle(), 'b');
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(Edit->text(), "");
+}
+
+TEST_F(KeyboardHookTest, SeveralReceiversAreAskedInOrderUntilOneSwallows)
+{
+    // The fixture's receiver (installed first) passes 'a' and swallows 'b'.
+    Refuse = {48};
+    std::vector<std::string> seen;
+    auto first = SubscribeKeys([&](std::uint32_t, int sc, int, bool down) {
+        if (down)
+            seen.push_back("first " + std::to_string(sc));
+        return sc != 46; // swallows 'c'
+    });
+    auto second = SubscribeKeys([&](std::uint32_t, int sc, int, bool down) {
+        if (down)
+            seen.push_back("second " + std::to_string(sc));
+        return true;
+    });
+    ASSERT_TRUE(first && second);
+
+    QTest::keyClick(Handle(), 'a');
+    QTest::keyClick(Handle(), 'b');
+    QTest::keyClick(Handle(), 'c');
+    EXPECT_EQ(seen, (std::vector<std::string>{"first 30", "second 30", "first 46"}));
+    EXPECT_EQ(Edit->text(), "a");
+
+    // Destroying a subscription takes its receiver out, and only it.
+    first.reset();
+    seen.clear();
+    QTest::keyClick(Handle(), 'c');
+    EXPECT_EQ(seen, std::vector<std::string>{"second 46"});
+    EXPECT_EQ(Edit->text(), "ac");
+
+    // The hook's own receiver goes with RemoveKeyboardHook; the others stay.
+    Calls.clear();
+    RemoveKeyboardHook();
+    EXPECT_TRUE(IsKeyboardHookInstalled());
+    QTest::keyClick(Handle(), 'd');
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(seen.back(), "second 32");
+    second.reset();
+    EXPECT_FALSE(IsKeyboardHookInstalled());
+    QTest::keyClick(Handle(), 'e');
+    EXPECT_EQ(Edit->text(), "acde");
+}
+
+TEST_F(KeyboardHookTest, ReceiversMayComeAndGoWhileAKeyIsDelivered)
+{
+    std::unique_ptr<TKeySubscription> late;
+    std::unique_ptr<TKeySubscription> victim;
+    int lateCalls = 0, victimCalls = 0;
+    // The first receiver unsubscribes the one after it and subscribes a new
+    // one: the removed one is not asked for this key, the new one only for
+    // the keys after it.
+    auto killer = SubscribeKeys([&](std::uint32_t, int, int, bool down) {
+        if (down && victim) {
+            victim.reset();
+            late = SubscribeKeys([&](std::uint32_t, int, int, bool) { return ++lateCalls, true; });
+        }
+        return true;
+    });
+    victim = SubscribeKeys([&](std::uint32_t, int, int, bool) { return ++victimCalls, true; });
+    QTest::keyClick(Handle(), 'a'); // press: victim removed, late added; release: late asked
+    EXPECT_EQ(victimCalls, 0);
+    EXPECT_EQ(lateCalls, 1);
+    // A receiver may end its own subscription while it runs.
+    auto self = std::make_unique<std::unique_ptr<TKeySubscription>>();
+    int selfCalls = 0;
+    *self = SubscribeKeys([&](std::uint32_t, int, int, bool) {
+        ++selfCalls;
+        self->reset();
+        return true;
+    });
+    QTest::keyClick(Handle(), 'b');
+    EXPECT_EQ(selfCalls, 1);
+    EXPECT_EQ(Edit->text(), "ab");
 }
 
 TEST_F(KeyboardHookTest, ModifierStateFollowsTheKeys)

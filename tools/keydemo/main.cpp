@@ -8,6 +8,7 @@
 //   kexora-keydemo --language Russian      (Modules/Languages beside the program)
 #include "keyboard/KXKeyboard.h"
 #include "platform/Folders.h"
+#include "platform/KeyboardHook.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
@@ -92,6 +93,10 @@ int main(int argc, char** argv)
     keyboard->show();
     window.show();
     QTimer::singleShot(0, [] {
+        // How held keys are told from released ones on this display.
+        const char* modes[] = {"platform", "server-detectable", "server-key-state"};
+        std::fprintf(stderr, "kexora-keydemo: auto-repeat: %s\n",
+                     modes[static_cast<int>(AutoRepeatMode())]);
         std::printf("ready\n");
         std::fflush(stdout);
     });

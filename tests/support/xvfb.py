@@ -1,0 +1,50 @@
+"""A private Xvfb server for end-to-end tests.
+
+Xvfb picks a free display number itself (-displayfd) and reports it once it
+accepts connections, so tests running side by side never race for a number
+and nobody waits on a fixed delay.
+"""
+
+import os
+import select
+import shutil
+import subprocess
+
+
+def start(width=1280, height=1024, timeout=30.0):
+    """Returns (process, ":N"), or (None, None) when Xvfb is missing or fails."""
+    if not shutil.which("Xvfb"):
+        return None, None
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+         "-nolisten", "tcp"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    try:
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], timeout)
+            if not ready:
+                break
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+    finally:
+        os.close(read_end)
+    if not number.strip().isdigit():
+        stop(server)
+        return None, None
+    return server, f":{number.strip().decode()}"
+
+
+def stop(server):
+    if server is None:
+        return
+    server.terminate()
+    try:
+        server.wait(5)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
