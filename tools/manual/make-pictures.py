@@ -89,12 +89,25 @@ ROWS = [
 ]
 
 
-def keyboard_commands(ox, oy, scale=1.0, pressed=None):
+# Scan codes of the keys of ROWS, row by row; negative for the keys sent with the E0 prefix.
+SCAN_CODES = [
+    [41, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14],
+    [15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 43],
+    [58, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 28],
+    [42, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54],
+    [29, -91, 56, 57, -56, -92, -93, -29],
+]
+
+
+def keyboard_commands(ox, oy, scale=1.0, pressed=None, scan_codes=False):
     """Draws the keyboard with its top-left key corner at (ox, oy)."""
     out = []
     for r, row in enumerate(ROWS):
         left = 0.0
-        for units, zone, home, label in row:
+        for c, (units, zone, home, label) in enumerate(row):
+            if scan_codes:
+                zone, home = 0, 0
+                label = "%s %d" % (label, SCAN_CODES[r][c]) if len(label) > 1 else "%s  %d" % (label, SCAN_CODES[r][c])
             border, fill, ink = ZONES[zone]
             x0 = ox + int(left) * scale
             y0 = oy + 51 * r * scale
@@ -115,6 +128,8 @@ def keyboard_commands(ox, oy, scale=1.0, pressed=None):
                 out.append("push graphic-context fill none stroke white stroke-width %.1f roundrectangle %.1f,%.1f %.1f,%.1f %.1f,%.1f pop graphic-context"
                            % (1.5 * scale, x0 + m, y0 + m, x1 - m, y1 - m, 6 * scale, 6 * scale))
             size = (11 if len(label) > 1 else 20) * scale
+            if scan_codes:
+                size = (10 if units > 11 else 13) * scale
             dy = 1 if pressed and label in pressed else 0
             out.append(text(int((x0 + x1) / 2), int(y0 + 23 * scale + size * 0.36) + dy, label,
                             size=max(7, int(size)), colour=bgr(ink), anchor="center"))
@@ -128,6 +143,9 @@ def picture_keyboard():
     cmds = ["fill white stroke '#808080' rectangle 0,0 %d,%d" % (w - 1, h - 1)]
     cmds += keyboard_commands(margin, margin)
     render("keyboard-zones.png", w, h, cmds)
+    cmds = ["fill white stroke '#808080' rectangle 0,0 %d,%d" % (w - 1, h - 1)]
+    cmds += keyboard_commands(margin, margin, scan_codes=True)
+    render("keyboard-scancodes.png", w, h, cmds)
 
 
 # --- the session screen ---------------------------------------------------------------------
