@@ -105,9 +105,9 @@ def keyboard_commands(ox, oy, scale=1.0, pressed=None, scan_codes=False):
     for r, row in enumerate(ROWS):
         left = 0.0
         for c, (units, zone, home, label) in enumerate(row):
+            code = SCAN_CODES[r][c]
             if scan_codes:
                 zone, home = 0, 0
-                label = "%s %d" % (label, SCAN_CODES[r][c]) if len(label) > 1 else "%s  %d" % (label, SCAN_CODES[r][c])
             border, fill, ink = ZONES[zone]
             x0 = ox + int(left) * scale
             y0 = oy + 51 * r * scale
@@ -128,23 +128,31 @@ def keyboard_commands(ox, oy, scale=1.0, pressed=None, scan_codes=False):
                 out.append("push graphic-context fill none stroke white stroke-width %.1f roundrectangle %.1f,%.1f %.1f,%.1f %.1f,%.1f pop graphic-context"
                            % (1.5 * scale, x0 + m, y0 + m, x1 - m, y1 - m, 6 * scale, 6 * scale))
             size = (11 if len(label) > 1 else 20) * scale
-            if scan_codes:
-                size = (10 if units > 11 else 13) * scale
             dy = 1 if pressed and label in pressed else 0
-            out.append(text(int((x0 + x1) / 2), int(y0 + 23 * scale + size * 0.36) + dy, label,
-                            size=max(7, int(size)), colour=bgr(ink), anchor="center"))
+            cx = int((x0 + x1) / 2)
+            if scan_codes:
+                # The character small at the top, the scan code below it.
+                out.append(text(cx, int(y0 + 15 * scale + 4), label, size=max(7, int(size * 0.7)),
+                                colour=bgr(0x808080), anchor="center"))
+                out.append(text(cx, int(y0 + 40 * scale), str(code), size=max(9, int(18 * scale)),
+                                colour=bgr(0x6E2A00), font=FONT_BOLD, anchor="center"))
+            else:
+                out.append(text(cx, int(y0 + 23 * scale + size * 0.36) + dy, label,
+                                size=max(7, int(size)), colour=bgr(ink), anchor="center"))
             left += 5 * units + 4
     return out
 
 
 def picture_keyboard():
-    margin = 12
-    w, h = 873 + 2 * margin, 251 + 2 * margin
+    # Sized to fit the manual's page (about 540 pixels wide).
+    scale = 0.58
+    margin = 7
+    w, h = int(873 * scale) + 2 * margin + 1, int(251 * scale) + 2 * margin + 1
     cmds = ["fill white stroke '#808080' rectangle 0,0 %d,%d" % (w - 1, h - 1)]
-    cmds += keyboard_commands(margin, margin)
+    cmds += keyboard_commands(margin, margin, scale=scale)
     render("keyboard-zones.png", w, h, cmds)
     cmds = ["fill white stroke '#808080' rectangle 0,0 %d,%d" % (w - 1, h - 1)]
-    cmds += keyboard_commands(margin, margin, scan_codes=True)
+    cmds += keyboard_commands(margin, margin, scale=scale, scan_codes=True)
     render("keyboard-scancodes.png", w, h, cmds)
 
 
@@ -219,7 +227,7 @@ def picture_task_strip():
     sample = "fine and the road"
     typed = 9  # "fine and " typed; the next character is "t"
     wrong = "r"
-    w, lh = 560, 34
+    w, lh = 520, 34
     h = 2 * lh + 1
     pad_top, pad_bottom = 10, 44
     H = h + pad_top + pad_bottom
