@@ -196,11 +196,8 @@ void TKXKeyboard::RefreshKeys()
 {
     if (KeyboardMode != TKeyboardMode::Interactive)
         return;
-    for (const auto& button : ButtonList) {
+    for (const auto& button : ButtonList)
         button->UpdateState();
-        if (button->LookChanged)
-            button->PrepareText();
-    }
 }
 
 void TKXKeyboard::SetKeyColors(const std::map<int, TColor>& colors)

@@ -58,30 +58,30 @@ void TKXKeyboardButton::UpdateState()
 void TKXKeyboardButton::Refresh()
 {
     UpdateState();
-    if (!LookChanged)
-        return;
-    PrepareText();
-    if (Keyboard && Keyboard->isVisible())
+    if (LookChanged && Keyboard && Keyboard->isVisible())
         Keyboard->InvalidateKey(Rect());
 }
 
 void TKXKeyboardButton::PrepareText()
 {
-    const std::string bytes = GetText();
-    if (bytes.empty() || bytes[0] == '\0') {
-        DrawnText.clear(); // neither a caption nor a character: the key shows nothing
-        return;
-    }
     const int charset = Keyboard ? Keyboard->Charset() : Font.Charset;
-    DrawnText = BytesToQString(bytes, charset);
-    DrawnFont = QFont(FontFamily(QString::fromStdString(Font.Name)));
-    DrawnFont.setPixelSize(PointsToPixels(Font.Size));
-    const QFontMetrics metrics(DrawnFont);
-    const int tw = metrics.horizontalAdvance(DrawnText);
-    const int th = metrics.height();
-    const int shift = DrawnPressed ? 1 : 0;
-    TextCell = QRect((Width - tw) / 2 + shift, (Height - th) / 2 + shift, tw, th);
-    TextAscent = metrics.ascent();
+    TextFont = QFont(FontFamily(QString::fromStdString(Font.Name)));
+    TextFont.setPixelSize(PointsToPixels(Font.Size));
+    const QFontMetrics metrics(TextFont);
+    for (int shift = 0; shift < 2; ++shift) {
+        TTextLook& look = Looks[shift];
+        const std::uint8_t ch = shift ? ShiftValue : Value;
+        const std::string bytes = Caption.empty() ? std::string(1, static_cast<char>(ch)) : Caption;
+        if (bytes.empty() || bytes[0] == '\0') {
+            look = TTextLook(); // neither a caption nor a character: the key shows nothing
+            continue;
+        }
+        look.Text = BytesToQString(bytes, charset);
+        const int tw = metrics.horizontalAdvance(look.Text);
+        const int th = metrics.height();
+        look.Cell = QRect((Width - tw) / 2, (Height - th) / 2, tw, th);
+        look.Ascent = metrics.ascent();
+    }
 }
 
 QRect TKXKeyboardButton::Rect() const
@@ -121,13 +121,16 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
             painter.fillRect(QRect(l + 11, t + 11, Width - 22, Height - 22), ToQColor(Color));
         }
     }
-    if (!DrawnText.isEmpty()) {
-        // The text cell is opaque, in the key's face colour.
-        const QRect cell = TextCell.translated(l, t);
+    const TTextLook& look = Looks[DrawnShift ? 1 : 0];
+    if (!look.Text.isEmpty()) {
+        // The text cell is opaque, in the key's face colour; a pressed key's
+        // text moves one pixel down and right.
+        const int shift = DrawnPressed ? 1 : 0;
+        const QRect cell = look.Cell.translated(l + shift, t + shift);
         painter.fillRect(cell, ToQColor(face));
-        painter.setFont(DrawnFont);
+        painter.setFont(TextFont);
         painter.setPen(ToQColor(Font.Color));
-        painter.drawText(cell.left(), cell.top() + TextAscent, DrawnText);
+        painter.drawText(cell.left(), cell.top() + look.Ascent, look.Text);
     }
     painter.restore();
 }

@@ -69,12 +69,13 @@ public:
 
     // Samples the modifiers and works out what changed since the last update.
     void UpdateState();
-    // UpdateState; if the key's look changed, works out its text again and
-    // asks for a repaint of the key when the keyboard is visible.
+    // UpdateState, then asks for a repaint of the key if its look changed and
+    // the keyboard is visible.
     void Refresh();
-    // Works out the text drawn on the key, its font and its place from the
-    // caption or character, the font, the character set and the pressed
-    // state. Called whenever one of them changes, never while painting.
+    // Works out the texts drawn on the key without and with Shift, their font
+    // and their place from the caption or characters, the font and the
+    // character set. Called whenever one of them changes, never while
+    // painting or handling a key.
     void PrepareText();
     // Draws the key as last prepared. No state changes.
     void Draw(QPainter& painter) const;
@@ -83,10 +84,14 @@ public:
     QRect Rect() const;
 
 private:
-    // What PrepareText worked out: the text, its font and its cell relative
-    // to the key's top left corner (the cell is filled with the face colour).
-    QString DrawnText;
-    QFont DrawnFont;
-    QRect TextCell;
-    int TextAscent = 0;
+    // What PrepareText worked out for each Shift state: the text and its cell
+    // relative to the key's top left corner when the key is up (the cell is
+    // filled with the face colour).
+    struct TTextLook {
+        QString Text;
+        QRect Cell;
+        int Ascent = 0;
+    };
+    TTextLook Looks[2];
+    QFont TextFont;
 };
