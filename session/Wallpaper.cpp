@@ -1,0 +1,133 @@
+#include "session/Wallpaper.h"
+
+#include "common/FindFiles.h"
+#include "platform/Folders.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <vector>
+
+// The pictures live in the resource bundle "wallpaper" of kx_resources; a
+// static library's bundle must be registered by name before use.
+static void RegisterWallpaperResources()
+{
+    Q_INIT_RESOURCE(wallpaper);
+}
+
+namespace {
+const char* const WallpaperMask = "*.jpg";
+const char* const WallpaperSubFolder = "Environment/Wallpapers/";
+
+bool HoldsPictures(const std::string& folder)
+{
+    std::vector<std::string> files;
+    return FindFiles(folder, WallpaperMask, true, files) && !files.empty();
+}
+} // namespace
+
+std::string TWallpaper::DefaultFolder()
+{
+    const std::string local = WallpaperSubFolder;
+    if (HoldsPictures(local))
+        return local;
+    const std::string beside = ProgramFolder() + WallpaperSubFolder;
+    return HoldsPictures(beside) ? beside : local;
+}
+
+QImage TWallpaper::DefaultPicture()
+{
+    RegisterWallpaperResources();
+    QImage image(QStringLiteral(":/IMAGE/DEFAULT_WALLPAPER"), "JPEG");
+    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage TWallpaper::Logotype()
+{
+    RegisterWallpaperResources();
+    QImage image(QStringLiteral(":/IMAGE/LOGOTYPE_PNG"), "PNG");
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
+    : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype())
+{
+    setObjectName(QStringLiteral("Wallpaper"));
+    List.LoadFolder(folder, WallpaperMask);
+    NextName = List.NextFile();
+    StartLoader();
+
+    // Drawn first, beneath every other control of the owner, and as large as
+    // the owner.
+    setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
+    hide();
+    if (owner) {
+        lower();
+        setGeometry(owner->rect());
+        owner->installEventFilter(this);
+    }
+}
+
+TWallpaper::~TWallpaper() = default;
+
+void TWallpaper::StartLoader()
+{
+    Loader = std::make_unique<TAsyncImageLoader>();
+    Loader->Start(NextName);
+}
+
+void TWallpaper::Next()
+{
+    bool loaded = Loader->Loaded();
+    // A file that cannot be decoded goes out of the list and the next one is
+    // decoded now, at most once for each file left.
+    for (size_t tries = List.Files().size(); !loaded && !NextName.empty() && tries > 0; --tries) {
+        List.DropCurrent();
+        NextName = List.NextFile();
+        StartLoader();
+        loaded = Loader->Loaded();
+    }
+    if (loaded) {
+        Picture = Loader->TakeBitmap();
+        ShownName = NextName;
+        setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
+    }
+    NextName = List.NextFile();
+    StartLoader();
+    update();
+}
+
+void TWallpaper::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    const int w = Picture.width();
+    const int h = Picture.height();
+    if (w > 0 && h > 0) {
+        // Only the parts of the tiles that the event asks for.
+        for (int x = area.left() / w * w; x < width() && x <= area.right(); x += w) {
+            for (int y = area.top() / h * h; y < height() && y <= area.bottom(); y += h) {
+                const QRect part = QRect(x, y, w, h) & area;
+                painter.drawImage(part.topLeft(), Picture, part.translated(-x, -y));
+            }
+        }
+    }
+    if (!Logo.isNull()) {
+        const QRect logo(width() - Logo.width(), height() - Logo.height(), Logo.width(),
+                         Logo.height());
+        if (logo.intersects(area))
+            painter.drawImage(logo.topLeft(), Logo);
+    }
+}
+
+bool TWallpaper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}

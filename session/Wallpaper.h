@@ -1,0 +1,69 @@
+#pragma once
+
+#include "session/AsyncImageLoader.h"
+#include "session/PlayList.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+// The background picture of the session's work panel. It fills its owner,
+// tiles the picture from the top-left corner and draws the program's logo
+// over the bottom-right corner. The picture files come from a play list in
+// random order; each next one is decoded in advance on the loader's thread,
+// so that Next costs only the hand-over of a decoded picture. The picture
+// built into the program is shown until the first file is ready and stays
+// when there is no readable file.
+class TWallpaper : public QWidget {
+    Q_OBJECT
+
+public:
+    // Fills the play list from the folder ("*.jpg", sub-folders included),
+    // starts decoding the first file, and lays itself over the whole owner,
+    // beneath the owner's other children. Stays hidden until shown.
+    explicit TWallpaper(QWidget* owner, const std::string& folder = DefaultFolder());
+    // Waits for the loader's thread.
+    ~TWallpaper() override;
+
+    TWallpaper(const TWallpaper&) = delete;
+    TWallpaper& operator=(const TWallpaper&) = delete;
+
+    // Shows the picture decoded in advance (waiting for the loader if it has
+    // not finished) and starts decoding the one after. A file that turns out
+    // not to be a readable JPEG image leaves the play list, and the next file
+    // is decoded at once in its place, so the picture still changes; with no
+    // readable file the picture stays.
+    void Next();
+
+    // The file being decoded for the next change (empty: none).
+    const std::string& FileName() const { return NextName; }
+    // The file on screen; empty while the built-in picture is shown.
+    const std::string& CurrentFile() const { return ShownName; }
+    // The picture on screen.
+    const QImage& Bitmap() const { return Picture; }
+    const TPlayList& PlayList() const { return List; }
+
+    // "Environment/Wallpapers/" under the working directory when it holds a
+    // picture, else the same folder beside the executable (a program started
+    // from a desktop menu runs in the user's home folder).
+    static std::string DefaultFolder();
+    // The pictures built into the program (null images if they are missing).
+    static QImage DefaultPicture();
+    static QImage Logotype();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void StartLoader();
+
+    QImage Picture;
+    QImage Logo;
+    std::string NextName;
+    std::string ShownName;
+    TPlayList List;
+    std::unique_ptr<TAsyncImageLoader> Loader;
+};
