@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -36,14 +37,29 @@ bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string*
     if (frames <= 0)
         return Fail(error, path + ": no samples");
 
+    // Read as floating point, which the library gives in -1 to 1 for every
+    // format (its own conversion to 16 bits would leave floating-point files
+    // unscaled), and convert with clamping.
     sound.SampleRate = info.samplerate;
     sound.Channels = info.channels;
-    sound.Samples.resize(static_cast<std::size_t>(frames) * info.channels);
-    const sf_count_t read = sf_readf_short(file.get(), sound.Samples.data(), frames);
-    if (read <= 0) {
+    sound.Samples.reserve(static_cast<std::size_t>(frames) * info.channels);
+    std::vector<float> chunk(static_cast<std::size_t>(4096) * info.channels);
+    sf_count_t left = frames;
+    while (left > 0) {
+        const sf_count_t want = std::min<sf_count_t>(left, 4096);
+        const sf_count_t read = sf_readf_float(file.get(), chunk.data(), want);
+        if (read <= 0)
+            break;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read) * info.channels; ++i) {
+            const float value = std::isnan(chunk[i]) ? 0.0f : chunk[i];
+            const float scaled = std::clamp(value * 32768.0f, -32768.0f, 32767.0f);
+            sound.Samples.push_back(static_cast<std::int16_t>(std::lrintf(scaled)));
+        }
+        left -= read;
+    }
+    if (sound.Samples.empty()) {
         sound = TDecodedSound{};
         return Fail(error, path + ": " + sf_strerror(file.get()));
     }
-    sound.Samples.resize(static_cast<std::size_t>(read) * info.channels);
     return true;
 }
