@@ -5,6 +5,8 @@
 #include <ctime>
 #include <system_error>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 
 namespace {
@@ -46,8 +48,10 @@ bool TPeriodicTimer::Start(std::chrono::nanoseconds period, TCallback callback)
         period = TNanoseconds(1);
     Callback = std::move(callback);
     Stopping = false;
+    // The rhythm counts from this call, however late the thread gets going.
+    const TNanoseconds start = MonotonicNow();
     try {
-        Thread = std::thread(&TPeriodicTimer::Run, this, period);
+        Thread = std::thread(&TPeriodicTimer::Run, this, start, period);
     } catch (const std::system_error&) {
         Callback = nullptr;
         return false;
@@ -68,12 +72,17 @@ void TPeriodicTimer::Stop()
     Callback = nullptr;
 }
 
-void TPeriodicTimer::Run(std::chrono::nanoseconds period)
+void TPeriodicTimer::Run(std::chrono::nanoseconds start, std::chrono::nanoseconds period)
 {
-    // Wake-ups as close to the deadline as the kernel allows.
+    // Wake-ups as close to the deadline as the kernel allows, and ahead of
+    // ordinary threads where the system grants a real-time priority (it
+    // usually does not to an unprivileged user; the timer then runs at the
+    // ordinary priority).
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    sched_param priority{};
+    priority.sched_priority = 1;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
 
-    const TNanoseconds start = MonotonicNow();
     std::int64_t tick = 1;
     for (;;) {
         const TNanoseconds deadline = start + period * tick;

@@ -10,7 +10,8 @@
 // A periodic timer on a thread of its own. Tick n comes at start + n × period,
 // each deadline computed from the start time, so late wake-ups do not add up
 // to drift; ticks that a stalled thread missed are dropped rather than
-// delivered in a burst. The callback runs on the timer's thread.
+// delivered in a burst. The callback runs on the timer's thread, which asks
+// for a real-time priority and keeps the ordinary one when refused.
 //
 // Start, Stop and the destructor belong to one controlling thread (not the
 // timer's own). Once Stop returns, the callback is not running and is never
@@ -35,7 +36,7 @@ public:
     bool IsRunning() const { return Thread.joinable(); }
 
 private:
-    void Run(std::chrono::nanoseconds period);
+    void Run(std::chrono::nanoseconds start, std::chrono::nanoseconds period);
 
     TCallback Callback;
     std::thread Thread;
