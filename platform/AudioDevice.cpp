@@ -1,0 +1,49 @@
+#include "platform/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <mutex>
+
+namespace {
+
+std::mutex OpenMutex;
+std::weak_ptr<TAudioDevice> OpenDevice;
+
+} // namespace
+
+std::shared_ptr<TAudioDevice> TAudioDevice::OpenDefault()
+{
+    std::lock_guard lock(OpenMutex);
+    if (auto device = OpenDevice.lock())
+        return device;
+
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+        return nullptr;
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
+        if (context)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+
+    std::shared_ptr<TAudioDevice> opened(new TAudioDevice);
+    opened->Device = device;
+    opened->Context = context;
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    opened->DeviceName = name ? name : "";
+    OpenDevice = opened;
+    return opened;
+}
+
+TAudioDevice::~TAudioDevice()
+{
+    std::lock_guard lock(OpenMutex);
+    auto* context = static_cast<ALCcontext*>(Context);
+    if (alcGetCurrentContext() == context)
+        alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(static_cast<ALCdevice*>(Device));
+}

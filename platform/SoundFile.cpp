@@ -1,0 +1,65 @@
+#include "platform/SoundFile.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool Fail(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+    return false;
+}
+
+} // namespace
+
+bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string* error)
+{
+    sound = TDecodedSound{};
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_READ, &info),
+                                                     sf_close);
+    if (!file)
+        return Fail(error, path + ": " + sf_strerror(nullptr));
+    if (info.channels < 1 || info.samplerate < 1)
+        return Fail(error, path + ": no samples");
+
+    sf_count_t frames = info.frames;
+    const sf_count_t longest =
+        std::min(static_cast<sf_count_t>(info.samplerate) * MaxDecodedSeconds,
+                 static_cast<sf_count_t>(MaxDecodedSamples / info.channels));
+    if (frames > longest)
+        frames = longest;
+    if (frames <= 0)
+        return Fail(error, path + ": no samples");
+
+    // Read as floating point, which the library gives in -1 to 1 for every
+    // format (its own conversion to 16 bits would leave floating-point files
+    // unscaled), and convert with clamping.
+    sound.SampleRate = info.samplerate;
+    sound.Channels = info.channels;
+    sound.Samples.reserve(static_cast<std::size_t>(frames) * info.channels);
+    std::vector<float> chunk(static_cast<std::size_t>(4096) * info.channels);
+    sf_count_t left = frames;
+    while (left > 0) {
+        const sf_count_t want = std::min<sf_count_t>(left, 4096);
+        const sf_count_t read = sf_readf_float(file.get(), chunk.data(), want);
+        if (read <= 0)
+            break;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read) * info.channels; ++i) {
+            const float value = std::isnan(chunk[i]) ? 0.0f : chunk[i];
+            const float scaled = std::clamp(value * 32768.0f, -32768.0f, 32767.0f);
+            sound.Samples.push_back(static_cast<std::int16_t>(std::lrintf(scaled)));
+        }
+        left -= read;
+    }
+    if (sound.Samples.empty()) {
+        sound = TDecodedSound{};
+        return Fail(error, path + ": " + sf_strerror(file.get()));
+    }
+    return true;
+}
