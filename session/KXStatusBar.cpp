@@ -151,10 +151,15 @@ void TKXStatusBar::Render() const
     LaidOut = StatusMarkup::LayOut(SubstitutedText(), font(), TextColor, HorizontalMargin, w);
     Dirty = false;
 
+    // The picture holds the whole line, also when it is wider than the bar,
+    // so that a right part moved left still has its text to move.
     const qreal ratio = devicePixelRatioF();
-    Cache = QImage(QSize(std::max(w, 1), std::max(h, 1)) * ratio, QImage::Format_RGB32);
+    const int pictureWidth = std::max({w, LaidOut.TotalWidth + 2 * HorizontalMargin, 1});
+    Cache = QImage(QSize(pictureWidth, std::max(h, 1)) * ratio, QImage::Format_RGB32);
     Cache.setDevicePixelRatio(ratio);
     QPainter p(&Cache);
+    if (pictureWidth > w)
+        p.fillRect(QRect(w, 0, pictureWidth - w, h), ToQColor(Background));
     FramedRect(p, 0, 0, w, h, Background);
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(ToQColor(Background));
@@ -177,6 +182,10 @@ void TKXStatusBar::Render() const
         }
         FramedRect(p, split, 0, split + shift, h, Background);
     }
+    p.end();
+    if (pictureWidth > w)
+        Cache = Cache.copy(QRect(QPoint(0, 0), QSize(std::max(w, 1), std::max(h, 1)) * ratio));
+    Cache.setDevicePixelRatio(ratio);
 }
 
 void TKXStatusBar::paintEvent(QPaintEvent* event)
