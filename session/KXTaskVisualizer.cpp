@@ -185,7 +185,7 @@ void TKXTaskVisualizer::CALLBACK_TaskOnChange()
 void TKXTaskVisualizer::RestartCursorTimer(int interval)
 {
     CursorTimerInterval = interval;
-    CursorTimer.start(interval, this);
+    CursorTimer.start(interval, Qt::PreciseTimer, this);
 }
 
 void TKXTaskVisualizer::OnCursorUpdateTimer()

@@ -17,6 +17,13 @@ namespace {
 const QString SessionLineStart =
     "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome";
 
+void SaveShot(const QImage& image, const char* name)
+{
+    const QString folder = qEnvironmentVariable("KEXORA_SHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(folder + "/" + name);
+}
+
 // Records the regions the bar is asked to paint.
 class TSpyStatusBar : public TKXStatusBar {
 public:
@@ -316,6 +323,43 @@ TEST_F(StatusBarTest, ValueChangesRepaintOnceWhenTheLoopComesBack)
     Bar->setPlaceholder("SS", "13");
     QApplication::processEvents();
     EXPECT_TRUE(Bar->Painted.empty());
+}
+
+TEST_F(StatusBarTest, SessionLinesOnAFullWidthBar)
+{
+    const QString line0 =
+        "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome  "
+        "<color value=#EEEEEE>F3:</color>Keyboard  <color value=#EEEEEE>F4:</color>Statistics  "
+        "<color value=#EEEEEE>F5:</color>View  <color value=#EEEEEE>F6:</color>Change Status Bar  "
+        "<color value=#EEEEEE>F10:</color>About  <color value=#EEEEEE>PgUp/PgDn:</color>Metronome "
+        "Tempo [[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
+    const QString line1 =
+        "<color value=#EEEEEE>[USERNAME]</color><space/>   Max Proficiency: <color "
+        "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm"
+        "   Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
+        "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
+        "value=#EEEEEE>[TASKS_TIME]</color>min.   <color value=#EEEEEE>[HH]:[MM]</color>";
+    Bar->setGeometry(0, 0, 1022, Bar->height());
+    for (const auto& [name, value] : {std::pair{"USERNAME", "Ann"},
+                                      {"HH", "09"},
+                                      {"MM", "05"},
+                                      {"TASKS_TIME", "12"},
+                                      {"TASKS_COUNT", "7"},
+                                      {"CHARS_COUNT", "546"},
+                                      {"MAX_PROQ_CPM", "251"},
+                                      {"MAX_PROQ_WPM", "45"},
+                                      {"METRONOME_TEMPO", "off"}})
+        Bar->setPlaceholder(name, value);
+    Bar->setText(line0);
+    EXPECT_TRUE(Bar->SubstitutedText().contains("Metronome Tempo [off]<space>"));
+    const StatusMarkup::TLine& first = Bar->LaidOutLine();
+    EXPECT_EQ(first.Runs.back().Text, "Exit");
+    EXPECT_EQ(first.Runs.back().X + first.Runs.back().Width + first.Shift, 1022 - 3);
+    SaveShot(Bar->grab().toImage(), "status_bar_line0.png");
+    Bar->setText(line1);
+    EXPECT_TRUE(Bar->SubstitutedText().endsWith("09:05</color>"));
+    EXPECT_EQ(Bar->LaidOutLine().Runs.front().Text, "Ann");
+    SaveShot(Bar->grab().toImage(), "status_bar_line1.png");
 }
 
 TEST_F(StatusBarTest, TextIsAPropertyForTheLanguageFile)
