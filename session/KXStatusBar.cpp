@@ -90,7 +90,9 @@ void TKXStatusBar::SetFont(const std::string& name, int height)
 {
     FontFace = name;
     FontHeightValue = height;
+    SettingFont = true;
     setFont(WindowsFont(QString::fromStdString(name), height));
+    SettingFont = false;
     UpdateHeight();
 }
 
@@ -106,7 +108,7 @@ void TKXStatusBar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         // A font set directly through Qt is measured by its cell.
-        if (font() != WindowsFont(QString::fromStdString(FontFace), FontHeightValue))
+        if (!SettingFont)
             FontHeightValue = QFontMetrics(font()).height();
         UpdateHeight();
         Invalidate();

@@ -89,6 +89,7 @@ private:
     std::string FontFace;
     int FontHeightValue = -11;
     int TextCharset = 0;
+    bool SettingFont = false;
 
     // Built on demand from the inputs above.
     mutable bool Dirty = true;

@@ -1,5 +1,7 @@
 #include "session/KXStatusBar.h"
 
+#include "platform/Fonts.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -290,6 +292,12 @@ TEST_F(StatusBarTest, HeightFollowsTheFontAndTheFrameIsDrawn)
     EXPECT_EQ(Bar->height(), 32);
     Bar->SetFont("Arial", 17);
     EXPECT_EQ(Bar->height(), 19);
+    // A font set through Qt counts with its cell height.
+    QFont bold = WindowsFont("Arial", 25);
+    bold.setBold(true);
+    Bar->setFont(bold);
+    EXPECT_EQ(Bar->height(), QFontMetrics(bold).height() + 2);
+    Bar->SetFont("Arial", 17);
 
     // The background is outlined in one black pixel, like the cleared strip
     // left of a moved right part.
