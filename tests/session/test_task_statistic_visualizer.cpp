@@ -134,8 +134,8 @@ TEST(TaskStatisticVisualizer, UpdateAndShowTakesTheFiguresOfTheFinishedTask)
     TTempFolder dir;
     TTestUser user;
     user.Folder = dir.Path().string();
-    SharedRandom().Seed(3);
     TTask task(&user, &base);
+    SharedRandom().Seed(3); // after the generator has seeded it from the clock
     task.NewTask();
     ASSERT_EQ(task.Text().size(), 78u);
     std::uint32_t time = 1000;

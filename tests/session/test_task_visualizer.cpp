@@ -73,8 +73,8 @@ protected:
     void SetUp() override
     {
         User.Folder = Dir.Path().string();
-        SharedRandom().Seed(7);
         Task = std::make_unique<TTask>(&User, Base);
+        SharedRandom().Seed(7); // after the generator has seeded it from the clock
         Window = std::make_unique<QWidget>();
         Window->resize(1022, 200);
         View = new TSpyTaskVisualizer(Window.get());
@@ -185,6 +185,11 @@ TEST_F(TaskVisualizerTest, KeystrokeRepaintsOnlyTheCellsAroundThePosition)
 
 TEST_F(TaskVisualizerTest, NewTaskShowsTheSightAndTheCursorOnTheFirstCharacter)
 {
+    // A strip with a gap of five pixels, so that the band's half gap shows.
+    const QFontMetrics metrics(View->font());
+    const int textWidth = metrics.horizontalAdvance(QString::fromLatin1(Task->Text().c_str()));
+    View->setGeometry(0, 0, textWidth + 79 * 5, View->height());
+    ASSERT_DOUBLE_EQ(View->Gap(), 5.0);
     const QImage image = Picture();
     SaveShot(image, "task_view_new.png");
     const int h = H();
@@ -196,7 +201,9 @@ TEST_F(TaskVisualizerTest, NewTaskShowsTheSightAndTheCursorOnTheFirstCharacter)
     EXPECT_EQ(image.pixel(sightRight - 1, h - 1), Rgb(View->SightBorderColor));
     EXPECT_EQ(image.pixel(sightLeft + 1, 1), Rgb(View->SightColor));
     EXPECT_EQ(image.pixel(sightRight, 1), Rgb(View->BackgroundColor));
-    EXPECT_EQ(image.pixel(0, h + 1), Rgb(View->FillerColor)); // trunc(gap / 2) > 0
+    EXPECT_EQ(image.pixel(0, h + 1), Rgb(View->FillerColor));
+    EXPECT_EQ(image.pixel(1, h + 1), Rgb(View->FillerColor));
+    EXPECT_EQ(image.pixel(2, h + 1), Rgb(View->BackgroundColor));
     EXPECT_EQ(image.pixel(sightRight, h + 2), Rgb(View->BackgroundColor));
     EXPECT_EQ(image.pixel(500, h), Rgb(View->DelimiterColor));
     // The cursor: two rows under the first character, as wide as it.
