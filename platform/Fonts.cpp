@@ -1,8 +1,11 @@
 #include "platform/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,4 +57,27 @@ QString FontFamily(const QString& windowsName)
     if (windowsName.compare(QLatin1String(ArialFontName), Qt::CaseInsensitive) == 0)
         return QString::fromLatin1(ArialStandIn);
     return windowsName;
+}
+
+QFont WindowsFont(const QString& windowsName, int height)
+{
+    QFont font(FontFamily(windowsName));
+    if (height < 0) {
+        font.setPixelSize(-height);
+    } else if (height > 0) {
+        // The largest em size whose cell still fits the height; the cell grows
+        // with the em size, so start from the proportional guess and step.
+        const auto cell = [&font](int pixels) {
+            font.setPixelSize(pixels);
+            return QFontMetrics(font).height();
+        };
+        const int probe = cell(height);
+        int pixels = probe > 0 ? std::max(1, height * height / probe) : height;
+        while (pixels > 1 && cell(pixels) > height)
+            --pixels;
+        while (pixels < 4 * height && cell(pixels + 1) <= height)
+            ++pixels;
+        font.setPixelSize(pixels);
+    }
+    return font;
 }

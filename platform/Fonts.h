@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 // The typefaces the program asks for by their Windows names, and what stands
@@ -17,3 +18,9 @@ bool LoadApplicationFonts();
 // The family to give QFont for a Windows font name; other names come back
 // unchanged. Calls LoadApplicationFonts.
 QString FontFamily(const QString& windowsName);
+
+// A font by its Windows face name and Windows height: a positive height is the
+// cell height in pixels (ascent plus descent, what the text height of the font
+// reads), a negative one the character height (the em size), 0 leaves Qt's
+// default size. Needs a QGuiApplication.
+QFont WindowsFont(const QString& windowsName, int height);

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QListWidget>
+#include <QMetaProperty>
 #include <QSet>
 #include <QVariant>
 
@@ -251,6 +252,20 @@ void TMultilangForm::FormLanguageUpdate()
             // A missing key leaves the built-in text exactly as it is.
             if (const auto value = document.Find(section, key))
                 ApplyText(component, row, WithLineBreaks(decode(*value)));
+        }
+        // The program's own components (classes named TKX...) have their text
+        // properties localised by property name: <component>.<property>.
+        for (const QMetaObject* meta = component->metaObject();
+             meta && QLatin1String(meta->className()).startsWith(QLatin1String("TKX"));
+             meta = meta->superClass()) {
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                if (property.metaType().id() != QMetaType::QString || !property.isWritable())
+                    continue;
+                const std::string key = name.toStdString() + "." + property.name();
+                if (const auto value = document.Find(section, key))
+                    property.write(component, WithLineBreaks(decode(*value)));
+            }
         }
     }
 

@@ -14,7 +14,9 @@
 // object name holds "Caption" (the window's title), keys of the form
 // <component object name>.<Caption|Items|Hint|Text|Lines|Title> for the texts
 // of the window's components (which Qt property each key means for each kind
-// of component is listed in one table in MultilangForm.cpp), and
+// of component is listed in one table in MultilangForm.cpp; the program's own
+// components, classes named TKX..., take <name>.<property> for each of their
+// writable text properties), and
 // "Message.<name>" for the window's messages. In every value except the
 // window's caption, "//" stands for a line break; in item lists each line is
 // one item. The texts are bytes in the code page of the font character set

@@ -1,0 +1,341 @@
+#include "session/KXTaskVisualizer.h"
+
+#include "model/Task.h"
+#include "persistence/IniOptions.h"
+#include "platform/Fonts.h"
+#include "platform/QtText.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+QColor ToQColor(TColor c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+int Trunc(double v)
+{
+    return static_cast<int>(v);
+}
+
+// Fills [l, r) x [t, b); nothing when the rectangle is empty.
+void Fill(QPainter& p, int l, int t, int r, int b, TColor color)
+{
+    if (r > l && b > t)
+        p.fillRect(QRect(l, t, r - l, b - t), ToQColor(color));
+}
+
+// Glyphs may reach a little beyond their advance.
+constexpr int GlyphOverhang = 3;
+
+} // namespace
+
+TKXTaskVisualizer::TKXTaskVisualizer(QWidget* owner) : QWidget(owner)
+{
+    setVisible(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetFont(TahomaFontName, 24);
+    RestartCursorTimer(1000);
+}
+
+// The task may be deleted before or after the view; neither touches the other
+// when it goes.
+TKXTaskVisualizer::~TKXTaskVisualizer() = default;
+
+void TKXTaskVisualizer::AttachTask(TTask* task)
+{
+    if (AttachedTask && AttachedTask != task)
+        AttachedTask->OnChange = nullptr;
+    AttachedTask = task;
+    if (task) {
+        task->OnChange = [view = QPointer<TKXTaskVisualizer>(this)] {
+            if (view)
+                view->CALLBACK_TaskOnChange();
+        };
+    }
+    TakeTaskState();
+    update();
+}
+
+void TKXTaskVisualizer::SetFont(const std::string& name, int height)
+{
+    FontFace = name;
+    FontHeightValue = height;
+    setFont(WindowsFont(QString::fromStdString(name), height));
+    UpdateGeometry();
+}
+
+void TKXTaskVisualizer::SetCharset(int charset)
+{
+    if (charset == TextCharset)
+        return;
+    TextCharset = charset;
+    TakeTaskState();
+    update();
+}
+
+void TKXTaskVisualizer::TakeTaskState()
+{
+    const std::string bytes = AttachedTask ? AttachedTask->Text() : std::string();
+    Position = AttachedTask ? AttachedTask->Position() : 0;
+    Distorted = AttachedTask && AttachedTask->Distorted();
+    WrongText = AttachedTask ? BytesToQString(AttachedTask->WrongText(), TextCharset) : QString();
+    WrongWidth = QFontMetrics(font()).horizontalAdvance(WrongText);
+    const QString text = BytesToQString(bytes, TextCharset);
+    if (bytes != TextBytes || text != Text) {
+        TextBytes = bytes;
+        Text = text;
+        UpdateGeometry();
+    }
+}
+
+void TKXTaskVisualizer::UpdateGeometry()
+{
+    const QFontMetrics metrics(font());
+    RowHeight = metrics.height();
+    Ascent = metrics.ascent();
+    const int n = static_cast<int>(Text.size());
+    Widths.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = 1; k <= n; ++k)
+        Widths[static_cast<std::size_t>(k)] = metrics.horizontalAdvance(Text.left(k));
+    WrongWidth = metrics.horizontalAdvance(WrongText);
+    CellGap = static_cast<double>(width() - PrefixWidth(n)) / (n + 1);
+    if (height() != 2 * RowHeight + 1)
+        setFixedHeight(2 * RowHeight + 1);
+}
+
+int TKXTaskVisualizer::PrefixWidth(int k) const
+{
+    if (Widths.empty())
+        return 0;
+    const int n = static_cast<int>(Widths.size()) - 1;
+    return Widths[static_cast<std::size_t>(std::clamp(k, 0, n))];
+}
+
+double TKXTaskVisualizer::LeftEdge(int i) const
+{
+    return PrefixWidth(i - 1) + i * CellGap;
+}
+
+double TKXTaskVisualizer::RightEdge(int i) const
+{
+    return PrefixWidth(i) + i * CellGap;
+}
+
+QRect TKXTaskVisualizer::CurrentCells() const
+{
+    const int n = static_cast<int>(Text.size());
+    const int p = Position;
+    const double gap = CellGap;
+    const double b = RightEdge(p);
+    const double e = p < n ? RightEdge(p + 1) : b;
+    int left = Trunc(b + gap / 2);
+    int right = std::max({Trunc(e + gap / 2), Trunc(e), Trunc(b + gap)});
+    if (p > 0) {
+        const double a = RightEdge(p - 1);
+        left = std::min({left, Trunc(a), Trunc(a + gap)});
+        right = std::max(
+            {right, Trunc(b + gap / 2), Trunc(a + gap) + PrefixWidth(p) - PrefixWidth(p - 1)});
+    }
+    if (p < n)
+        right = std::max(right, Trunc(b + gap) + PrefixWidth(p + 1) - PrefixWidth(p));
+    if (!WrongText.isEmpty()) {
+        const int x = Trunc(b + (e - b + gap - WrongWidth) / 2);
+        left = std::min(left, x);
+        right = std::max(right, x + WrongWidth);
+    }
+    return QRect(QPoint(left - GlyphOverhang, 0), QPoint(right + GlyphOverhang - 1, 2 * RowHeight));
+}
+
+void TKXTaskVisualizer::PaintCurrentPosition()
+{
+    if (!isVisible())
+        return;
+    update(CurrentCells());
+}
+
+void TKXTaskVisualizer::CALLBACK_TaskOnChange()
+{
+    const std::string oldText = TextBytes;
+    const int oldPosition = Position;
+    const bool oldDistorted = Distorted;
+    const QRect oldCells = CurrentCells();
+    TakeTaskState();
+    CursorVisible = true;
+    RestartCursorTimer(2000);
+    // A new text (or any step back) changes the whole strip; a keystroke only
+    // the cells it left and the cells it reached.
+    if (TextBytes != oldText || Position < oldPosition || Distorted != oldDistorted) {
+        update();
+    } else if (isVisible()) {
+        update(oldCells);
+        update(CurrentCells());
+    }
+}
+
+void TKXTaskVisualizer::RestartCursorTimer(int interval)
+{
+    CursorTimerInterval = interval;
+    CursorTimer.start(interval, Qt::PreciseTimer, this);
+}
+
+void TKXTaskVisualizer::OnCursorUpdateTimer()
+{
+    CursorVisible = !CursorVisible;
+    RestartCursorTimer(1000);
+    PaintCurrentPosition();
+}
+
+void TKXTaskVisualizer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == CursorTimer.timerId())
+        OnCursorUpdateTimer();
+    else
+        QWidget::timerEvent(event);
+}
+
+void TKXTaskVisualizer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int n = static_cast<int>(Text.size());
+    CellGap = static_cast<double>(width() - PrefixWidth(n)) / (n + 1);
+}
+
+void TKXTaskVisualizer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        UpdateGeometry();
+}
+
+void TKXTaskVisualizer::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect area = event->rect();
+    const int w = width();
+    const int h = RowHeight;
+    const int n = static_cast<int>(Text.size());
+    const int pos = std::clamp(Position, 0, n);
+    const double gap = CellGap;
+
+    Fill(p, area.left(), area.top(), area.right() + 1, area.bottom() + 1, BackgroundColor);
+    if (!AttachedTask) {
+        Fill(p, 0, h, w, h + 1, DelimiterColor);
+        return;
+    }
+
+    // The band over the typed part, the delimiter, then the text.
+    const int f = pos <= 1 ? 0 : Trunc(RightEdge(pos - 1));
+    Fill(p, 0, 0, Trunc(f + gap / 2), 2 * h + 1, FillerColor);
+    Fill(p, 0, h, w, h + 1, DelimiterColor);
+
+    const TColor tc = Distorted ? DistortedTaskColor : PureTaskColor;
+    const auto drawChar = [&](int i, int x, int y, TColor color) {
+        p.setPen(ToQColor(color));
+        p.drawText(QPoint(x, y + Ascent), Text.mid(i - 1, 1));
+    };
+    for (int i = 1; i <= n; ++i) {
+        const int x = Trunc(LeftEdge(i));
+        const int cw = PrefixWidth(i) - PrefixWidth(i - 1);
+        if (x + cw + GlyphOverhang < area.left() || x - GlyphOverhang > area.right())
+            continue;
+        drawChar(i, x, 0, tc);
+        if (i < pos)
+            drawChar(i, x, h + 1, UserStringColor);
+    }
+
+    // The cells around the typing position.
+    const double b = RightEdge(pos);
+    const double e = pos < n ? RightEdge(pos + 1) : b;
+    if (pos < n) {
+        const int l = Trunc(b + gap / 2);
+        const int r = Trunc(e + gap / 2);
+        Fill(p, l, 0, r, h, SightBorderColor);
+        Fill(p, l + 1, 1, r - 1, h - 1, SightColor);
+        drawChar(pos + 1, Trunc(b + gap), 0, LighterColor(tc, 30));
+    }
+    if (pos > 0) {
+        const double a = RightEdge(pos - 1);
+        Fill(p, Trunc(a), 0, Trunc(b + gap / 2), h, FillerColor);
+        drawChar(pos, Trunc(a + gap), 0, tc);
+        Fill(p, Trunc(a), h + 1, Trunc(b + gap / 2), 2 * h + 1, FillerColor);
+        drawChar(pos, Trunc(a + gap), h + 1, UserStringColor);
+    }
+    Fill(p, Trunc(b + gap / 2), h + 1, Trunc(e + gap / 2), 2 * h + 1, BackgroundColor);
+    if (!WrongText.isEmpty()) {
+        p.setPen(ToQColor(ErrorColor));
+        p.drawText(QPoint(Trunc(b + (e - b + gap - WrongWidth) / 2), h + 1 + Ascent), WrongText);
+    }
+    if (pos < n && CursorVisible)
+        Fill(p, Trunc(b + gap), 2 * h - 2, Trunc(e), 2 * h, CursorColor);
+}
+
+void TKXTaskVisualizer::LoadState(TIniOptions& options, const std::string& section)
+{
+    const std::string name = Name();
+    // A value that is not a number keeps the current one.
+    const auto readInteger = [&](const std::string& key, int value) {
+        try {
+            return options.ReadInteger(section, name + key, value);
+        } catch (const EConvertError&) {
+            return value;
+        }
+    };
+    const auto readColor = [&](const std::string& key, TColor& color) {
+        try {
+            color = options.ReadColor(section, name + key, color);
+        } catch (const EConvertError&) {
+        }
+    };
+    const int length =
+        readInteger(".Length", AttachedTask ? AttachedTask->Length() : TTask::DefaultLength);
+    if (AttachedTask)
+        AttachedTask->SetLength(length);
+    std::string face = options.ReadString(section, name + ".Font.Name", FontFace);
+    int fontHeight = readInteger(".Font.Height", FontHeightValue);
+    // An empty name or a height that no screen shows keeps the current font.
+    if (face.empty())
+        face = FontFace;
+    if (fontHeight == 0 || fontHeight < -MaxFontHeight || fontHeight > MaxFontHeight)
+        fontHeight = FontHeightValue;
+    readColor(".PureTaskColor", PureTaskColor);
+    readColor(".DistortedTaskColor", DistortedTaskColor);
+    readColor(".UserStringColor", UserStringColor);
+    readColor(".ErrorColor", ErrorColor);
+    readColor(".BackgroundColor", BackgroundColor);
+    readColor(".FillerColor", FillerColor);
+    readColor(".SightColor", SightColor);
+    readColor(".SightBorderColor", SightBorderColor);
+    readColor(".DelimiterColor", DelimiterColor);
+    readColor(".CursorColor", CursorColor);
+    SetFont(face, fontHeight);
+    update();
+}
+
+void TKXTaskVisualizer::SaveState(TIniOptions& options, const std::string& section)
+{
+    const std::string name = Name();
+    options.WriteInteger(section, name + ".Length",
+                         AttachedTask ? AttachedTask->Length() : TTask::DefaultLength);
+    options.WriteString(section, name + ".Font.Name", FontFace);
+    options.WriteInteger(section, name + ".Font.Height", FontHeightValue);
+    options.WriteColor(section, name + ".PureTaskColor", PureTaskColor);
+    options.WriteColor(section, name + ".DistortedTaskColor", DistortedTaskColor);
+    options.WriteColor(section, name + ".UserStringColor", UserStringColor);
+    options.WriteColor(section, name + ".ErrorColor", ErrorColor);
+    options.WriteColor(section, name + ".BackgroundColor", BackgroundColor);
+    options.WriteColor(section, name + ".FillerColor", FillerColor);
+    options.WriteColor(section, name + ".SightColor", SightColor);
+    options.WriteColor(section, name + ".SightBorderColor", SightBorderColor);
+    options.WriteColor(section, name + ".DelimiterColor", DelimiterColor);
+    options.WriteColor(section, name + ".CursorColor", CursorColor);
+}
