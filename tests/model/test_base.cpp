@@ -1,4 +1,4 @@
-#include "ModelFixtures.h"
+#include "support/ModelFixtures.h"
 
 #include "model/Alphabet.h"
 #include "model/BinaryFile.h"

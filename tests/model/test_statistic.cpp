@@ -1,4 +1,4 @@
-#include "ModelFixtures.h"
+#include "support/ModelFixtures.h"
 
 #include "common/Messages.h"
 #include "model/TaskStatistic.h"

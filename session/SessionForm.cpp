@@ -1,0 +1,727 @@
+#include "session/SessionForm.h"
+
+#include "common/Messages.h"
+#include "keyboard/KXKeyboard.h"
+#include "model/KXBase.h"
+#include "model/Task.h"
+#include "persistence/IniOptions.h"
+#include "persistence/User.h"
+#include "platform/AudioDevice.h"
+#include "platform/Folders.h"
+#include "platform/KeyboardHook.h"
+#include "platform/Pointer.h"
+#include "platform/SoundRing.h"
+#include "platform/TrayIcon.h"
+#include "session/KXStatusBar.h"
+#include "session/KXTaskStatisticVisualizer.h"
+#include "session/KXTaskVisualizer.h"
+#include "session/Metronome.h"
+#include "session/SessionHooks.h"
+#include "session/SessionLayout.h"
+#include "session/Wallpaper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+std::string SoundFolder;
+
+// The virtual-key codes of the command keys.
+enum : int {
+    vkReturn = 13,
+    vkEscape = 27,
+    vkPrior = 33,
+    vkNext = 34,
+    vkLeft = 37,
+    vkUp = 38,
+    vkRight = 39,
+    vkDown = 40,
+    vkLWin = 91,
+    vkF1 = 112,
+    vkF2 = 113,
+    vkF3 = 114,
+    vkF4 = 115,
+    vkF5 = 116,
+    vkF6 = 117,
+    vkF10 = 121,
+    vkF11 = 122,
+    vkLControl = 162,
+};
+
+const char* const DefaultStatusLine0 =
+    "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome  "
+    "<color value=#EEEEEE>F3:</color>Keyboard  <color value=#EEEEEE>F4:</color>Statistics  "
+    "<color value=#EEEEEE>F5:</color>View  <color value=#EEEEEE>F6:</color>Change Status Bar  "
+    "<color value=#EEEEEE>F10:</color>About  <color value=#EEEEEE>PgUp/PgDn:</color>Metronome "
+    "Tempo [[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
+const char* const DefaultStatusLine1 =
+    "<color value=#EEEEEE>[USERNAME]</color><space/>   Max Proficiency: <color "
+    "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm   "
+    "Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
+    "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
+    "value=#EEEEEE>[TASKS_TIME]</color>min.   <color value=#EEEEEE>[HH]:[MM]</color>";
+
+// The metronome calls one handler for the whole program, on its own thread.
+// Only the sound ring is touched there; it is filled before the metronome can
+// start and released after the metronome has stopped.
+std::atomic<TSoundRing*> TickSounds{nullptr};
+
+QString TwoDigits(int v)
+{
+    return QString::asprintf("%02d", v);
+}
+
+} // namespace
+
+void TSessionForm::SetSoundFolder(const std::string& programFolder)
+{
+    SoundFolder = programFolder;
+}
+
+TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
+    : TMultilangForm("SessionForm", owner), User(user), Base(base)
+{
+    // The form and the components of its description.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    move(SessionLayout::InitialLeft, SessionLayout::InitialTop);
+
+    pnBasePanel = new QWidget(this);
+    pnBasePanel->setObjectName("pnBasePanel");
+    pnBasePanel->setAutoFillBackground(true);
+    QPalette grey = pnBasePanel->palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    pnBasePanel->setPalette(grey);
+    pnBasePanel->resize(SessionLayout::WorkAreaWidth, SessionLayout::WorkAreaHeight);
+
+    pnWorkPanel = new QWidget(pnBasePanel);
+    pnWorkPanel->setObjectName("pnWorkPanel");
+    pnWorkPanel->setAutoFillBackground(true);
+    pnWorkPanel->setPalette(black);
+    pnWorkPanel->setGeometry(1, 1, SessionLayout::WorkPanelWidth, SessionLayout::WorkPanelHeight);
+
+    lbStatusBar = new QListWidget(this);
+    lbStatusBar->setObjectName("lbStatusBar");
+    lbStatusBar->addItem(QString::fromLatin1(DefaultStatusLine0));
+    lbStatusBar->addItem(QString::fromLatin1(DefaultStatusLine1));
+    lbStatusBar->hide();
+
+    CreateActions();
+
+    RxTrayIcon = std::make_unique<TTrayIcon>();
+    RxTrayIcon->SetHint(QStringLiteral("Kexora"));
+    RxTrayIcon->OnClick = [this] { RxTrayIconClick(); };
+
+    UpdateTimer = new QTimer(this);
+    UpdateTimer->setObjectName("UpdateTimer");
+    UpdateTimer->setInterval(1000);
+    connect(UpdateTimer, &QTimer::timeout, this, [this] { Run("actStatusBarUpdate"); });
+
+    // 1. The messages of the window and the texts of the components above.
+    Localise();
+
+    // 2. Sound rings, user, base and counters.
+    ClickSounds = std::make_unique<TSoundRing>();
+    ErrorSounds = std::make_unique<TSoundRing>();
+    MetronomeSounds = std::make_unique<TSoundRing>();
+
+    // 3. The wallpaper, with its first picture chosen.
+    FWallpaper = new TWallpaper(pnWorkPanel);
+    FWallpaper->setObjectName("Wallpaper");
+    FWallpaper->Next();
+
+    // 4. The keyboard; it subscribes to the key source.
+    FKeyboard = new TKXKeyboard(pnWorkPanel);
+    FKeyboard->setObjectName("Keyboard");
+    FKeyboard->OnKey = [this](std::uint32_t time, int scanCode, int virtualKey,
+                              std::uint8_t character, bool down) {
+        return CALLBACK_Key(time, scanCode, virtualKey, character, down);
+    };
+
+    // 5. The metronome.
+    FMetronome = std::make_unique<TMetronome>(45);
+    TMetronome::SetTickHandler([] {
+        if (TSoundRing* ring = TickSounds.load(std::memory_order_acquire))
+            ring->Play();
+    });
+
+    // 6. The language in use names the folder of the statistics file.
+    User->SetLanguage(Base->Name());
+
+    // 7. The layout and the information file of the language.
+    const std::string languages = ProgramFolder() + "Modules/Languages/";
+    const std::string layoutFile = languages + Base->Name() + ".Layout";
+    const std::string infoFile = languages + Base->Name() + ".Info";
+    FKeyboard->LoadLayout(layoutFile);
+
+    // 8. The keys draw the base's bytes in its character set.
+    const int charset = Base->Alphabet().Charset();
+    FKeyboard->SetCharset(charset);
+
+    // 9. The task.
+    FTask = std::make_unique<TTask>(User, Base);
+    FTask->OnError = [this] { CALLBACK_TaskError(); };
+    FTask->OnCorrect = [this] { CALLBACK_TaskCorrect(); };
+    FTask->OnComplete = [this] { CALLBACK_TaskComplete(); };
+
+    // 10. The task view.
+    FTaskView = new TKXTaskVisualizer(pnWorkPanel);
+    FTaskView->setObjectName("Task");
+    FTaskView->SetCharset(charset);
+    FTaskView->AttachTask(FTask.get());
+
+    // 11. The statistics panel.
+    FStatistic = new TKXTaskStatisticVisualizer(pnWorkPanel);
+    FStatistic->setObjectName("TaskStatistic");
+    {
+        TIniOptions info(infoFile, /*writable=*/false);
+        FStatistic->SetAverageWordLength(info.ReadFloat("GENERAL", "AverageWordLength", 1.0));
+    }
+    FStatistic->AttachTask(FTask.get());
+
+    // 12. The status bar.
+    FStatusBar = new TKXStatusBar(pnWorkPanel);
+    FStatusBar->setObjectName("StatusBar");
+    FStatusBar->SetCharset(charset);
+
+    // 13. Sounds.
+    OpenSounds();
+
+    // 14. The texts of the components made since the first localisation.
+    FormLanguageUpdate();
+
+    // 15. The first status bar line.
+    if (lbStatusBar->count() > 0) {
+        FStatusBar->setText(lbStatusBar->item(0)->text());
+        lbStatusBar->setCurrentRow(0);
+    }
+    Run("actStatusBarUpdate");
+
+    // 16. The remembered settings; ends with the layout.
+    LoadState(User->Options(), "SessionForm");
+
+    // 17. Every session starts with the keyboard in view.
+    FWallpaper->show();
+    FKeyboard->show();
+    FTaskView->show();
+    FStatusBar->show();
+    FStatistic->hide();
+    UpdateTimer->start();
+}
+
+TSessionForm::~TSessionForm()
+{
+    FormDestroy();
+    TickSounds = nullptr;
+    ClickSounds.reset();
+    ErrorSounds.reset();
+    MetronomeSounds.reset();
+    Device.reset();
+}
+
+void TSessionForm::DeclareMessages()
+{
+    AddMessage("ERR.AudioDeviceError", "Error opening sound device");
+}
+
+void TSessionForm::OpenSounds()
+{
+    Device = TAudioDevice::OpenDefault();
+    if (!Device) {
+        ShowMessage(GetMessage("ERR.AudioDeviceError").toStdString());
+        return;
+    }
+    const std::string folder =
+        (SoundFolder.empty() ? ProgramFolder() : WithTrailingSeparator(SoundFolder)) +
+        "Environment/Sounds/";
+    // Ten copies of each sound, so ten quick plays can overlap. A file that
+    // cannot be read leaves its ring empty, without a message.
+    ClickSounds->LoadFile(Device, folder + "Click.wav", 10);
+    ErrorSounds->LoadFile(Device, folder + "Error.wav", 10);
+    MetronomeSounds->LoadFile(Device, folder + "Metronome.wav", 10);
+    TickSounds = MetronomeSounds.get();
+    // The sounds keep the device open; the window's own reference goes.
+    Device.reset();
+}
+
+void TSessionForm::CreateActions()
+{
+    struct TEntry {
+        const char* Name;
+        void (TSessionForm::*Handler)();
+    };
+    const TEntry entries[] = {
+        {"actExit", &TSessionForm::actExitExecute},
+        {"actShowHideKeyboard", &TSessionForm::actShowHideKeyboardExecute},
+        {"actShowAbout", &TSessionForm::actShowAboutExecute},
+        {"actShowIntroduction", &TSessionForm::actShowIntroductionExecute},
+        {"actShowStatistic", &TSessionForm::actShowStatisticExecute},
+        {"actOnOffMetronome", &TSessionForm::actOnOffMetronomeExecute},
+        {"actMetronomeUp", &TSessionForm::actMetronomeUpExecute},
+        {"actMetronomeDown", &TSessionForm::actMetronomeDownExecute},
+        {"actNewTask", &TSessionForm::actNewTaskExecute},
+        {"actToTray", &TSessionForm::actToTrayExecute},
+        {"actMonitorUp", &TSessionForm::actMonitorUpExecute},
+        {"actMonitorDown", &TSessionForm::actMonitorDownExecute},
+        {"actCompileWorkspace0", &TSessionForm::actCompileWorkspace0Execute},
+        {"actCompileWorkspace1", &TSessionForm::actCompileWorkspace1Execute},
+        {"actChangeWorkspace", &TSessionForm::actChangeWorkspaceExecute},
+        {"actStatusBarUpdate", &TSessionForm::actStatusBarUpdateExecute},
+        {"actStatusBarTurn", &TSessionForm::actStatusBarTurnExecute},
+    };
+    for (const TEntry& entry : entries) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(entry.Name));
+        const auto handler = entry.Handler;
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
+}
+
+QAction* TSessionForm::Action(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TSessionForm::Run(const char* action)
+{
+    if (QAction* a = Action(QString::fromLatin1(action)))
+        a->trigger();
+}
+
+void TSessionForm::RunSession()
+{
+    FTask->NewTask();
+    exec();
+}
+
+// --- keys and mouse ---------------------------------------------------------
+
+bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtualKey,
+                                std::uint8_t character, bool down)
+{
+    if (!isActiveWindow())
+        return true;
+    if (!down)
+        return true;
+    if (character != 0) {
+        if (FTask->Position() < static_cast<int>(FTask->Text().size()))
+            FStatistic->hide();
+        FTask->KeyPressed(time, character);
+        HidePointer();
+        return false;
+    }
+    ShowPointer();
+    switch (virtualKey) {
+    case vkReturn:
+    case vkLeft:
+    case vkRight:
+        break;
+    case vkEscape:
+        Run("actExit");
+        break;
+    case vkPrior:
+        Run("actMetronomeUp");
+        Run("actStatusBarUpdate");
+        break;
+    case vkNext:
+        Run("actMetronomeDown");
+        Run("actStatusBarUpdate");
+        break;
+    case vkUp:
+        Run("actMonitorUp");
+        break;
+    case vkDown:
+        Run("actMonitorDown");
+        break;
+    case vkLWin:
+    case vkLControl:
+        Run("actToTray");
+        break;
+    case vkF1:
+        Run("actShowIntroduction");
+        break;
+    case vkF2:
+        Run("actOnOffMetronome");
+        Run("actStatusBarUpdate");
+        break;
+    case vkF3:
+        Run("actShowHideKeyboard");
+        break;
+    case vkF4:
+        Run("actShowStatistic");
+        break;
+    case vkF5:
+        Run("actChangeWorkspace");
+        break;
+    case vkF6:
+        Run("actStatusBarTurn");
+        break;
+    case vkF10:
+        Run("actShowAbout");
+        break;
+    case vkF11:
+        Run("actNewTask");
+        break;
+    default:
+        return true;
+    }
+    return false;
+}
+
+bool TSessionForm::CALLBACK_Mouse(int message)
+{
+    ShowPointer();
+    const bool press = message == MouseMessage::LButtonDown ||
+                       message == MouseMessage::RButtonDown || message == MouseMessage::MButtonDown;
+    if (isVisible() && press && isActiveWindow())
+        Run("actShowIntroduction");
+    return true;
+}
+
+void TSessionForm::CALLBACK_TaskCorrect()
+{
+    ClickSounds->Play();
+}
+
+void TSessionForm::CALLBACK_TaskError()
+{
+    ErrorSounds->Play();
+}
+
+void TSessionForm::CALLBACK_MetronomeTick()
+{
+    MetronomeSounds->Play();
+}
+
+void TSessionForm::CALLBACK_TaskComplete()
+{
+    QCoreApplication::processEvents();
+    TTaskStatistic& statistic = FTask->Statistic();
+    try {
+        statistic.Save();
+    } catch (const std::exception& error) {
+        // The keystrokes stay in the log; the next save writes them all.
+        ShowMessage(error.what());
+    }
+    FTasksTime += statistic.GetTaskTime();
+    FTasksCount += 1;
+    FCharsCount += statistic.GetKeyCount();
+    FMaxProQCpm = std::max(FMaxProQCpm, statistic.GetProficiency());
+
+    setUpdatesEnabled(false);
+    FWallpaper->Next();
+    FStatistic->UpdateAndShow();
+    Run("actStatusBarUpdate");
+    FTask->NewTask();
+    setUpdatesEnabled(true);
+}
+
+// --- actions ----------------------------------------------------------------
+
+void TSessionForm::actExitExecute()
+{
+    ShowPointer();
+    FMetronome->Stop();
+    QCoreApplication::processEvents();
+    close();
+}
+
+void TSessionForm::actShowHideKeyboardExecute()
+{
+    FKeyboard->setVisible(!FKeyboard->isVisible());
+}
+
+void TSessionForm::actShowAboutExecute()
+{
+    if (SessionHooks().ShowAbout)
+        SessionHooks().ShowAbout(this);
+}
+
+void TSessionForm::actShowIntroductionExecute()
+{
+    if (SessionHooks().ShowIntroduction)
+        SessionHooks().ShowIntroduction(this, *User, false);
+}
+
+void TSessionForm::actShowStatisticExecute()
+{
+    if (SessionHooks().ShowStatistic)
+        SessionHooks().ShowStatistic(this, *User, *Base);
+}
+
+void TSessionForm::actOnOffMetronomeExecute()
+{
+    if (FMetronome->IsActive())
+        FMetronome->Stop();
+    else
+        FMetronome->Start();
+}
+
+void TSessionForm::actMetronomeUpExecute()
+{
+    if (FMetronome->GetTempo() < 999)
+        FMetronome->SetTempo(FMetronome->GetTempo() + 1);
+}
+
+void TSessionForm::actMetronomeDownExecute()
+{
+    if (FMetronome->GetTempo() > 10)
+        FMetronome->SetTempo(FMetronome->GetTempo() - 1);
+}
+
+void TSessionForm::actNewTaskExecute()
+{
+    FTask->NewTask();
+}
+
+void TSessionForm::actToTrayExecute()
+{
+    // Without a notification area a hidden window could never come back:
+    // there the window goes to the task bar instead.
+    if (TTrayIcon::IsAvailable()) {
+        RxTrayIcon->Activate();
+        hide();
+    } else {
+        Minimised = true;
+        FormHide();
+        showMinimized();
+    }
+}
+
+void TSessionForm::RxTrayIconClick()
+{
+    show();
+    RxTrayIcon->Deactivate();
+}
+
+void TSessionForm::actMonitorUpExecute()
+{
+    FWindowPosition = SessionLayout::MonitorUp(FWindowPosition);
+    UpdateLayout();
+}
+
+void TSessionForm::actMonitorDownExecute()
+{
+    FWindowPosition = SessionLayout::MonitorDown(FWindowPosition);
+    UpdateLayout();
+}
+
+void TSessionForm::actChangeWorkspaceExecute()
+{
+    FWorkspaceType = SessionLayout::ChangeWorkspace(FWorkspaceType);
+    UpdateLayout();
+}
+
+void TSessionForm::actCompileWorkspace0Execute()
+{
+    CompileWorkspace(0);
+}
+
+void TSessionForm::actCompileWorkspace1Execute()
+{
+    CompileWorkspace(1);
+}
+
+void TSessionForm::actStatusBarUpdateExecute()
+{
+    const QTime now = QTime::currentTime();
+    FStatusBar->setPlaceholder("USERNAME", QString::fromStdString(User->GetName()));
+    FStatusBar->setPlaceholder("HH", TwoDigits(now.hour()));
+    FStatusBar->setPlaceholder("MM", TwoDigits(now.minute()));
+    FStatusBar->setPlaceholder("SS", TwoDigits(now.second()));
+    FStatusBar->setPlaceholder("TASKS_TIME", QString::number(FTasksTime / 60000));
+    FStatusBar->setPlaceholder("TASKS_COUNT", QString::number(FTasksCount));
+    FStatusBar->setPlaceholder("CHARS_COUNT", QString::number(FCharsCount));
+    FStatusBar->setPlaceholder("MAX_PROQ_CPM", QString::number(FMaxProQCpm));
+    FStatusBar->setPlaceholder("MAX_PROQ_WPM",
+                               QString::number(FStatistic->WordsPerMinute(FMaxProQCpm)));
+    FStatusBar->setPlaceholder("METRONOME_TEMPO", FMetronome->IsActive()
+                                                      ? QString::number(FMetronome->GetTempo())
+                                                      : QStringLiteral("off"));
+}
+
+void TSessionForm::actStatusBarTurnExecute()
+{
+    const int count = lbStatusBar->count();
+    if (count == 0)
+        return;
+    const int index = (lbStatusBar->currentRow() + 1) % count;
+    lbStatusBar->setCurrentRow(index);
+    FStatusBar->setText(lbStatusBar->item(index)->text());
+}
+
+// --- layout -----------------------------------------------------------------
+
+void TSessionForm::UpdateLayout()
+{
+    std::vector<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back(screen->geometry());
+    const QRect bounds = SessionLayout::FitToMonitor(geometry(), monitors);
+    if (bounds != geometry())
+        setGeometry(bounds);
+
+    const std::optional<int> top = SessionLayout::WorkAreaTop(FWindowPosition, bounds.height());
+    if (top)
+        pnBasePanel->move(pnBasePanel->x(), *top);
+    else
+        ShowMessage("ERROR [017]: Out of range");
+
+    switch (FWorkspaceType) {
+    case 0:
+        Run("actCompileWorkspace0");
+        break;
+    case 1:
+        Run("actCompileWorkspace1");
+        break;
+    default:
+        ShowMessage("ERROR [018]: Out of range");
+        break;
+    }
+}
+
+void TSessionForm::CompileWorkspace(int type)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    pnBasePanel->setGeometry(SessionLayout::WorkAreaLeft(width()), pnBasePanel->y(),
+                             SessionLayout::WorkAreaWidth, SessionLayout::WorkAreaHeight);
+    pnWorkPanel->setGeometry(1, 1, SessionLayout::WorkPanelWidth, SessionLayout::WorkPanelHeight);
+    FStatusBar->SetFont("Arial", 17);
+    FStatusBar->SetFontColor(0xC0C0C0);
+    FStatusBar->SetColor(0x000000);
+    FStatusBar->setGeometry(0, SessionLayout::WorkPanelHeight - FStatusBar->height(),
+                            SessionLayout::WorkPanelWidth, FStatusBar->height());
+    FStatusBar->Refresh();
+
+    SessionLayout::TControls controls{FTaskView->geometry(), FStatistic->geometry(),
+                                      FKeyboard->geometry()};
+    if (type == 0)
+        SessionLayout::ArrangeWorkspace0(controls);
+    else
+        SessionLayout::ArrangeWorkspace1(controls);
+    FTaskView->setGeometry(controls.Task);
+    FStatistic->move(controls.Statistic.topLeft());
+    FKeyboard->move(controls.Keyboard.topLeft());
+    FWallpaper->setGeometry(0, 0, SessionLayout::WorkPanelWidth, SessionLayout::WorkPanelHeight);
+    setUpdatesEnabled(updates);
+    FWorkspaceType = type;
+}
+
+// --- settings ---------------------------------------------------------------
+
+void TSessionForm::LoadState(TIniOptions& options, const std::string& section)
+{
+    FWindowPosition = options.ReadInteger(section, "WindowPosition", 0);
+    FWorkspaceType = options.ReadInteger(section, "WorkspaceType", 0);
+    FMetronome->SetTempo(options.ReadInteger(section, "Metronome.Tempo", 45));
+    FTaskView->LoadState(options, section);
+    FStatistic->LoadState(options, section);
+    FKeyboard->LoadState(options, section);
+    UpdateLayout();
+}
+
+void TSessionForm::SaveState(TIniOptions& options, const std::string& section)
+{
+    options.WriteInteger(section, "WindowPosition", FWindowPosition);
+    options.WriteInteger(section, "WorkspaceType", FWorkspaceType);
+    options.WriteInteger(section, "Metronome.Tempo", FMetronome->GetTempo());
+    FTaskView->SaveState(options, section);
+    FStatistic->SaveState(options, section);
+    FKeyboard->SaveState(options, section);
+}
+
+// --- window events ----------------------------------------------------------
+
+void TSessionForm::showEvent(QShowEvent* event)
+{
+    TMultilangForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSessionForm::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        FormHide();
+    TMultilangForm::hideEvent(event);
+}
+
+void TSessionForm::changeEvent(QEvent* event)
+{
+    TMultilangForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    } else if (event->type() == QEvent::WindowStateChange && Minimised &&
+               !(windowState() & Qt::WindowMinimized)) {
+        Minimised = false; // back from the task bar
+        FormShow();
+    }
+}
+
+void TSessionForm::closeEvent(QCloseEvent* event)
+{
+    TMultilangForm::closeEvent(event);
+}
+
+void TSessionForm::FormShow()
+{
+    raise();
+    InstallMouseHook([this](int message, const TMouseData&) { return CALLBACK_Mouse(message); });
+    FKeyboard->Enabled = true;
+    UpdateLayout();
+    PendingAutoShow = true;
+}
+
+void TSessionForm::FormHide()
+{
+    FKeyboard->Enabled = false;
+}
+
+void TSessionForm::FormActivate()
+{
+    // Once per showing: the session's own dialogs give the focus back
+    // without this being a new start.
+    if (!PendingAutoShow)
+        return;
+    PendingAutoShow = false;
+    QCoreApplication::processEvents();
+    if (SessionHooks().ShowIntroduction)
+        SessionHooks().ShowIntroduction(this, *User, true);
+}
+
+void TSessionForm::FormDestroy()
+{
+    if (Destroyed)
+        return;
+    Destroyed = true;
+    User->SetLanguage("");
+    SaveState(User->Options(), "SessionForm");
+    RemoveMouseHook();
+    UpdateTimer->stop();
+    delete FWallpaper;
+    FWallpaper = nullptr;
+    FTask.reset();
+    delete FTaskView;
+    FTaskView = nullptr;
+    delete FStatistic;
+    FStatistic = nullptr;
+    delete FKeyboard;
+    FKeyboard = nullptr;
+    delete FStatusBar;
+    FStatusBar = nullptr;
+    FMetronome.reset();
+}

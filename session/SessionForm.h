@@ -1,0 +1,161 @@
+#pragma once
+
+#include "ui/MultilangForm.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QListWidget;
+class QTimer;
+class TAudioDevice;
+class TIniOptions;
+class TKXBase;
+class TKXKeyboard;
+class TKXStatusBar;
+class TKXTaskStatisticVisualizer;
+class TKXTaskVisualizer;
+class TMetronome;
+class TSoundRing;
+class TTask;
+class TTrayIcon;
+class TUser;
+class TWallpaper;
+
+// The training session: a borderless full-screen window in which the user
+// types one generated task after another. It owns the task, the wallpaper,
+// the on-screen keyboard, the task view, the statistics panel, the status
+// bar, the metronome and the sounds, turns keystrokes into task input or
+// commands, and remembers its settings in the user's profile under
+// "SessionForm".
+class TSessionForm : public TMultilangForm {
+    Q_OBJECT
+
+public:
+    // The user and the base are lent for the life of the window.
+    TSessionForm(TUser* user, QWidget* owner, TKXBase* base);
+    ~TSessionForm() override;
+
+    TSessionForm(const TSessionForm&) = delete;
+    TSessionForm& operator=(const TSessionForm&) = delete;
+
+    // Starts the first task and shows the window modally until it closes.
+    void RunSession();
+    // The task, so the start window can set the generator's level.
+    TTask& Task() { return *FTask; }
+
+    void LoadState(TIniOptions& options, const std::string& section);
+    void SaveState(TIniOptions& options, const std::string& section);
+    // Fits the window to its monitor, places the work area and arranges it.
+    void UpdateLayout();
+
+    // The receiver of the keyboard's key events: true lets the key pass on.
+    bool CALLBACK_Key(std::uint32_t time, int scanCode, int virtualKey, std::uint8_t character,
+                      bool down);
+    // The receiver of the mouse events of the program's windows; never swallows.
+    bool CALLBACK_Mouse(int message);
+    void CALLBACK_TaskCorrect();
+    void CALLBACK_TaskError();
+    void CALLBACK_TaskComplete();
+    // Called on the metronome's thread: only starts a loaded sound.
+    void CALLBACK_MetronomeTick();
+
+    // What the session has counted since it began.
+    int TasksTime() const { return FTasksTime; }
+    int TasksCount() const { return FTasksCount; }
+    int CharsCount() const { return FCharsCount; }
+    int MaxProQCpm() const { return FMaxProQCpm; }
+    int WindowPosition() const { return FWindowPosition; }
+    int WorkspaceType() const { return FWorkspaceType; }
+
+    // The parts, for the start window, the layout and tests.
+    TKXKeyboard& Keyboard() { return *FKeyboard; }
+    TKXTaskVisualizer& TaskView() { return *FTaskView; }
+    TKXTaskStatisticVisualizer& StatisticPanel() { return *FStatistic; }
+    TKXStatusBar& StatusBar() { return *FStatusBar; }
+    TMetronome& Metronome() { return *FMetronome; }
+    TWallpaper& Wallpaper() { return *FWallpaper; }
+    TSoundRing& ClickRing() { return *ClickSounds; }
+    TSoundRing& ErrorRing() { return *ErrorSounds; }
+    TSoundRing& MetronomeRing() { return *MetronomeSounds; }
+    QWidget& BasePanel() { return *pnBasePanel; }
+    QWidget& WorkPanel() { return *pnWorkPanel; }
+    // The action of the given name ("actExit", "actToTray", ...), or null.
+    QAction* Action(const QString& name) const;
+
+    // Where the sounds are looked for: "Environment/Sounds/" under this folder
+    // (the program folder unless a test says otherwise).
+    static void SetSoundFolder(const std::string& programFolder);
+
+protected:
+    void DeclareMessages() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void OpenSounds();
+    void FormShow();
+    void FormHide();
+    void FormActivate();
+    void FormDestroy();
+
+    void actExitExecute();
+    void actShowHideKeyboardExecute();
+    void actShowAboutExecute();
+    void actShowIntroductionExecute();
+    void actShowStatisticExecute();
+    void actOnOffMetronomeExecute();
+    void actMetronomeUpExecute();
+    void actMetronomeDownExecute();
+    void actNewTaskExecute();
+    void actToTrayExecute();
+    void actMonitorUpExecute();
+    void actMonitorDownExecute();
+    void actCompileWorkspace0Execute();
+    void actCompileWorkspace1Execute();
+    void actChangeWorkspaceExecute();
+    void actStatusBarUpdateExecute();
+    void actStatusBarTurnExecute();
+    void RxTrayIconClick();
+    void CompileWorkspace(int type);
+    void Run(const char* action);
+
+    TUser* User;
+    TKXBase* Base;
+
+    QWidget* pnBasePanel = nullptr;
+    QWidget* pnWorkPanel = nullptr;
+    QListWidget* lbStatusBar = nullptr;
+    QTimer* UpdateTimer = nullptr;
+    std::unique_ptr<TTrayIcon> RxTrayIcon;
+
+    std::unique_ptr<TSoundRing> ClickSounds;
+    std::unique_ptr<TSoundRing> ErrorSounds;
+    std::unique_ptr<TSoundRing> MetronomeSounds;
+    std::shared_ptr<TAudioDevice> Device;
+
+    std::unique_ptr<TTask> FTask;
+    TWallpaper* FWallpaper = nullptr;
+    TKXKeyboard* FKeyboard = nullptr;
+    TKXTaskVisualizer* FTaskView = nullptr;
+    TKXTaskStatisticVisualizer* FStatistic = nullptr;
+    TKXStatusBar* FStatusBar = nullptr;
+    std::unique_ptr<TMetronome> FMetronome;
+
+    int FTasksTime = 0;
+    int FTasksCount = 0;
+    int FCharsCount = 0;
+    int FMaxProQCpm = 0;
+    int FWindowPosition = 0;
+    int FWorkspaceType = 0;
+
+    bool Destroyed = false;
+    bool PendingAutoShow = false;
+    bool Minimised = false; // sent to the task bar where there is no tray
+};

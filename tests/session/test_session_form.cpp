@@ -1,0 +1,303 @@
+#include "session/SessionForm.h"
+
+#include "keyboard/KXKeyboard.h"
+#include "model/KXBase.h"
+#include "model/Task.h"
+#include "persistence/User.h"
+#include "persistence/Users.h"
+#include "platform/SoundRing.h"
+#include "session/KXStatusBar.h"
+#include "session/KXTaskStatisticVisualizer.h"
+#include "session/Metronome.h"
+#include "support/KeyDriver.h"
+#include "support/MessageCapture.h"
+#include "support/ModelFixtures.h"
+#include "support/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sound copy that only counts its plays.
+struct TCountingStream : TSoundStream {
+    explicit TCountingStream(int& plays) : Plays(plays) {}
+    void Play() override { ++Plays; }
+    bool IsPlaying() const override { return false; }
+    int& Plays;
+};
+
+// Scan codes of the keys of the home row on the built-in layout.
+const std::map<char, int> HomeRow = {{'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}};
+
+// A session over a base of the four letters of the left hand's home row, for
+// the user "Ann" in a users folder of its own, shown and active.
+class SessionFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteCountsBase(Folder, "Home.Base",
+                        {{"asdf", 5}, {"sdfa", 5}, {"dfas", 5}, {"fasd", 5}, {"adsf", 2}});
+        ASSERT_TRUE(Base.Load(Folder.File("Home.Base"))) << Base.ErrorText();
+        Users = std::make_unique<TUsers>(std::vector<std::string>{Folder.File("Users")});
+        User = std::make_unique<TUser>("Ann", *Users);
+        Open();
+    }
+    void TearDown() override
+    {
+        Keys.reset();
+        Form.reset();
+    }
+
+    void Open()
+    {
+        Form = std::make_unique<TSessionForm>(User.get(), nullptr, &Base);
+        Clicks = Errors = 0;
+        Form->ClickRing().Clear();
+        Form->ErrorRing().Clear();
+        Form->ClickRing().Add(std::make_unique<TCountingStream>(Clicks));
+        Form->ErrorRing().Add(std::make_unique<TCountingStream>(Errors));
+        Form->Task().NewTask();
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Keys = std::make_unique<TKeyDriver>(Form->windowHandle());
+    }
+
+    // Types one character of the home row; returns whether it was swallowed.
+    bool Type(char ch)
+    {
+        const bool swallowed = Keys->Press(HomeRow.at(ch), Qt::Key_A + (ch - 'a'), QString(ch));
+        Keys->Release(HomeRow.at(ch), Qt::Key_A + (ch - 'a'));
+        return swallowed;
+    }
+    void TypeRest()
+    {
+        const std::string text = Form->Task().Text();
+        for (std::size_t i = static_cast<std::size_t>(Form->Task().Position()); i < text.size();
+             ++i)
+            Type(text[i]);
+    }
+    std::string Placeholder(const char* name)
+    {
+        return Form->StatusBar().getPlaceholder(name).toStdString();
+    }
+    fs::path StatisticFolder() const { return fs::path(User->GetFolder()) / "Home" / "Statistic"; }
+    std::vector<fs::path> StatFiles() const
+    {
+        std::vector<fs::path> files;
+        if (fs::exists(StatisticFolder()))
+            for (const auto& entry : fs::directory_iterator(StatisticFolder()))
+                files.push_back(entry.path());
+        return files;
+    }
+
+    TTempFolder Folder;
+    TMessageCapture Messages; // the missing sound device, among others
+    TKXBase Base;
+    std::unique_ptr<TUsers> Users;
+    std::unique_ptr<TUser> User;
+    std::unique_ptr<TSessionForm> Form;
+    std::unique_ptr<TKeyDriver> Keys;
+    int Clicks = 0;
+    int Errors = 0;
+};
+
+TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
+{
+    const std::string text = Form->Task().Text();
+    ASSERT_EQ(text.size(), 78u);
+    EXPECT_EQ(User->GetLanguage(), "Home");
+
+    // One wrong key first: swallowed, the error sound, no progress.
+    const char wrong = text[0] == 'a' ? 's' : 'a';
+    EXPECT_TRUE(Type(wrong));
+    EXPECT_EQ(Errors, 1);
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_EQ(Form->Task().Position(), 0);
+
+    TypeRest();
+    EXPECT_EQ(Clicks, 78);
+    EXPECT_EQ(Errors, 1);
+    EXPECT_EQ(Form->TasksCount(), 1);
+    EXPECT_EQ(Form->CharsCount(), 79);
+    EXPECT_TRUE(Form->StatisticPanel().isVisible());
+    EXPECT_EQ(Form->StatisticPanel().Figures().ErrorCount, 1);
+    EXPECT_EQ(Placeholder("TASKS_COUNT"), "1");
+    EXPECT_EQ(Placeholder("CHARS_COUNT"), "79");
+    EXPECT_EQ(Placeholder("USERNAME"), "Ann");
+    EXPECT_EQ(Form->Task().Position(), 0); // the next task is there
+
+    // The log of the task: 79 keystroke lines and the task mark, CR LF each.
+    const auto files = StatFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'),
+              std::count(saved.begin(), saved.end(), '\r'));
+    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 79);
+
+    // A key without a character leaves the panel; the next typing key hides it.
+    Keys->Tap(-77); // Right arrow
+    EXPECT_TRUE(Form->StatisticPanel().isVisible());
+    Type(Form->Task().Text()[0]);
+    EXPECT_FALSE(Form->StatisticPanel().isVisible());
+}
+
+TEST_F(SessionFormTest, CommandKeys)
+{
+    // Metronome: F2 starts and stops it, Page Up and Down change the tempo
+    // between 10 and 999 whether it runs or not; the status bar follows.
+    EXPECT_EQ(Placeholder("METRONOME_TEMPO"), "off");
+    EXPECT_TRUE(Keys->Press(60)); // F2
+    EXPECT_TRUE(Form->Metronome().IsActive());
+    EXPECT_EQ(Placeholder("METRONOME_TEMPO"), "45");
+    Keys->Tap(-73); // Page Up
+    EXPECT_EQ(Placeholder("METRONOME_TEMPO"), "46");
+    Keys->Tap(60);
+    Keys->Tap(-81); // Page Down
+    Keys->Tap(-81);
+    EXPECT_EQ(Form->Metronome().GetTempo(), 44);
+    EXPECT_EQ(Placeholder("METRONOME_TEMPO"), "off");
+    Form->Metronome().SetTempo(999);
+    Keys->Tap(-73);
+    EXPECT_EQ(Form->Metronome().GetTempo(), 999);
+    Form->Metronome().SetTempo(10);
+    Keys->Tap(-81);
+    EXPECT_EQ(Form->Metronome().GetTempo(), 10);
+
+    // F3 hides and shows the keyboard; F5 switches the workspace; F6 the line.
+    Keys->Tap(61);
+    EXPECT_FALSE(Form->Keyboard().isVisible());
+    Keys->Tap(61);
+    EXPECT_TRUE(Form->Keyboard().isVisible());
+    const int workspace = Form->WorkspaceType();
+    Keys->Tap(63);
+    EXPECT_EQ(Form->WorkspaceType(), 1 - workspace);
+    const QString line = Form->StatusBar().text();
+    Keys->Tap(64);
+    EXPECT_NE(Form->StatusBar().text(), line);
+    Keys->Tap(64);
+    EXPECT_EQ(Form->StatusBar().text(), line);
+
+    // The arrows move the work area: up to the top, down to the bottom.
+    Keys->Tap(-72);
+    EXPECT_EQ(Form->WindowPosition(), -1);
+    Keys->Tap(-80);
+    Keys->Tap(-80);
+    EXPECT_EQ(Form->WindowPosition(), 1);
+
+    // F11 abandons the task; Enter, Left and Right are swallowed and do
+    // nothing; Backspace and right Ctrl pass on.
+    Type(Form->Task().Text()[0]);
+    EXPECT_EQ(Form->Task().Position(), 1);
+    Keys->Tap(87);
+    EXPECT_EQ(Form->Task().Position(), 0);
+    EXPECT_TRUE(Keys->Press(28));
+    Keys->Release(28);
+    EXPECT_TRUE(Keys->Press(-75));
+    Keys->Release(-75);
+    EXPECT_FALSE(Keys->Press(14));
+    Keys->Release(14);
+    EXPECT_FALSE(Keys->Press(-29));
+    Keys->Release(-29);
+    EXPECT_TRUE(Form->isVisible());
+
+    // Left Ctrl and the Windows key send the window away (to the task bar
+    // where the desktop has no notification area); keys then pass on.
+    EXPECT_TRUE(Keys->Press(29));
+    Keys->Release(29);
+    EXPECT_TRUE(Form->isMinimized() || !Form->isVisible());
+    EXPECT_FALSE(Form->Keyboard().Enabled);
+    Form->showNormal();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    EXPECT_TRUE(Form->Keyboard().Enabled);
+    EXPECT_TRUE(Keys->Press(-91));
+    Keys->Release(-91);
+    EXPECT_TRUE(Form->isMinimized() || !Form->isVisible());
+    Form->showNormal();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
+    // Esc ends the session.
+    EXPECT_TRUE(Keys->Press(1));
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Form->Metronome().IsActive());
+}
+
+TEST_F(SessionFormTest, KeysPassWhileAnotherWindowIsActive)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    TKeyDriver keys(other.windowHandle());
+    EXPECT_FALSE(keys.Press(HomeRow.at(Form->Task().Text()[0])));
+    EXPECT_FALSE(keys.Press(1)); // Esc
+    EXPECT_EQ(Form->Task().Position(), 0);
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_TRUE(Form->isVisible());
+}
+
+TEST_F(SessionFormTest, SettingsAreRememberedInTheProfile)
+{
+    Keys->Tap(63);  // F5: workspace 1
+    Keys->Tap(-72); // Up: top
+    Keys->Tap(-73); // Page Up: 46
+    Keys->Tap(61);  // F3: keyboard hidden
+    Form.reset();
+
+    TIniOptions profile(User->GetFolder() + "/Profile.ini", false);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "WorkspaceType", -7), 1);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "WindowPosition", -7), -1);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Metronome.Tempo", -7), 46);
+    EXPECT_FALSE(profile.ReadBool("SessionForm", "Keyboard.Visible", true));
+    for (const char* key :
+         {"Task.Length", "Task.Font.Name", "Task.Font.Height", "TaskStatistic.BorderColor",
+          "TaskStatistic.BackgroundColor", "Keyboard.BorderColor", "Keyboard.BackgroundColor"})
+        EXPECT_NE(profile.ReadString("SessionForm", key, "missing"), "missing") << key;
+    EXPECT_EQ(User->GetLanguage(), "");
+
+    // The next session comes back as it was left, with the keyboard in view.
+    Open();
+    EXPECT_EQ(Form->WorkspaceType(), 1);
+    EXPECT_EQ(Form->WindowPosition(), -1);
+    EXPECT_EQ(Form->Metronome().GetTempo(), 46);
+    EXPECT_TRUE(Form->Keyboard().isVisible());
+}
+
+TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
+{
+    // A file where the statistics folder belongs: the save fails.
+    fs::create_directories(StatisticFolder().parent_path());
+    std::ofstream(StatisticFolder()) << "in the way";
+    Messages.Texts.clear();
+    TypeRest();
+    ASSERT_EQ(Messages.Texts.size(), 1u);
+    EXPECT_NE(Messages.Texts[0].find("Statistic"), std::string::npos) << Messages.Texts[0];
+    EXPECT_EQ(Form->TasksCount(), 1); // the session goes on
+    EXPECT_TRUE(Form->StatisticPanel().isVisible());
+
+    // Out of the way, the next task's save writes both tasks' keystrokes.
+    fs::remove(StatisticFolder());
+    TypeRest();
+    EXPECT_EQ(Messages.Texts.size(), 1u);
+    const auto files = StatFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 2 * 78);
+}
+
+} // namespace
