@@ -79,21 +79,32 @@ void TKXTaskVisualizer::SetCharset(int charset)
     if (charset == TextCharset)
         return;
     TextCharset = charset;
+    TextBytes.clear(); // the same bytes are other characters now
+    WrongBytes.clear();
+    Text.clear();
+    WrongText.clear();
     TakeTaskState();
     update();
 }
 
+// Takes what changed since the last look at the task. A keystroke changes
+// only the position and the wrong character: nothing is copied or measured
+// for it unless the wrong character is a new one.
 void TKXTaskVisualizer::TakeTaskState()
 {
-    const std::string bytes = AttachedTask ? AttachedTask->Text() : std::string();
+    static const std::string none;
+    const std::string& bytes = AttachedTask ? AttachedTask->Text() : none;
+    const std::string& wrong = AttachedTask ? AttachedTask->WrongText() : none;
     Position = AttachedTask ? AttachedTask->Position() : 0;
     Distorted = AttachedTask && AttachedTask->Distorted();
-    WrongText = AttachedTask ? BytesToQString(AttachedTask->WrongText(), TextCharset) : QString();
-    WrongWidth = QFontMetrics(font()).horizontalAdvance(WrongText);
-    const QString text = BytesToQString(bytes, TextCharset);
-    if (bytes != TextBytes || text != Text) {
+    if (wrong != WrongBytes) {
+        WrongBytes = wrong;
+        WrongText = BytesToQString(WrongBytes, TextCharset);
+        WrongWidth = QFontMetrics(font()).horizontalAdvance(WrongText);
+    }
+    if (bytes != TextBytes) {
         TextBytes = bytes;
-        Text = text;
+        Text = BytesToQString(TextBytes, TextCharset);
         UpdateGeometry();
     }
 }
@@ -165,16 +176,18 @@ void TKXTaskVisualizer::PaintCurrentPosition()
 
 void TKXTaskVisualizer::CALLBACK_TaskOnChange()
 {
-    const std::string oldText = TextBytes;
+    const bool newText = !AttachedTask || AttachedTask->Text() != TextBytes;
     const int oldPosition = Position;
     const bool oldDistorted = Distorted;
     const QRect oldCells = CurrentCells();
     TakeTaskState();
     CursorVisible = true;
-    RestartCursorTimer(2000);
+    CursorTimerInterval = 2000;
+    SinceKeystroke.start();
+    KeystrokePending = true;
     // A new text (or any step back) changes the whole strip; a keystroke only
     // the cells it left and the cells it reached.
-    if (TextBytes != oldText || Position < oldPosition || Distorted != oldDistorted) {
+    if (newText || Position < oldPosition || Distorted != oldDistorted) {
         update();
     } else if (isVisible()) {
         update(oldCells);
@@ -190,6 +203,14 @@ void TKXTaskVisualizer::RestartCursorTimer(int interval)
 
 void TKXTaskVisualizer::OnCursorUpdateTimer()
 {
+    if (KeystrokePending) {
+        KeystrokePending = false;
+        const qint64 left = 2000 - SinceKeystroke.elapsed();
+        if (left > 0) {
+            CursorTimer.start(static_cast<int>(left), Qt::PreciseTimer, this);
+            return;
+        }
+    }
     CursorVisible = !CursorVisible;
     RestartCursorTimer(1000);
     PaintCurrentPosition();

@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -115,6 +116,7 @@ private:
     std::string TextBytes;
     QString Text;
     QString WrongText;
+    std::string WrongBytes;
     int Position = 0;
     bool Distorted = false;
 
@@ -127,5 +129,10 @@ private:
 
     QBasicTimer CursorTimer;
     int CursorTimerInterval = 1000;
+    // A keystroke holds the cursor on for two seconds. The timer is not
+    // restarted on the key's road (that would allocate); its next tick
+    // re-arms it for what is left of the two seconds.
+    QElapsedTimer SinceKeystroke;
+    bool KeystrokePending = false;
     bool CursorVisible = false;
 };
