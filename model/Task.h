@@ -36,8 +36,15 @@ public:
     bool Complete() const { return Pos >= static_cast<int>(TaskText.size()); }
 
     int Length() const { return TextLength; }
-    // Lengths below 1 (a hand-edited settings file) fall back to the default.
-    void SetLength(int length) { TextLength = length >= 1 ? length : DefaultLength; }
+    // The longest text a task has: far more than a line of the task strip
+    // holds, and short enough that measuring the text stays cheap.
+    static constexpr int MaxLength = 255;
+    // Lengths below 1 (a hand-edited settings file) fall back to the default;
+    // lengths above MaxLength are cut to it.
+    void SetLength(int length)
+    {
+        TextLength = length < 1 ? DefaultLength : length > MaxLength ? MaxLength : length;
+    }
 
     TEvent OnChange;
     TEvent OnError;

@@ -8,6 +8,7 @@
 #include "platform/SoundRing.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
+#include "session/KXTaskVisualizer.h"
 #include "session/Metronome.h"
 #include "support/KeyDriver.h"
 #include "support/MessageCapture.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -275,6 +277,39 @@ TEST_F(SessionFormTest, SettingsAreRememberedInTheProfile)
     EXPECT_EQ(Form->WindowPosition(), -1);
     EXPECT_EQ(Form->Metronome().GetTempo(), 46);
     EXPECT_TRUE(Form->Keyboard().isVisible());
+}
+
+TEST_F(SessionFormTest, HandEditedSettingsNeverBreakTheWindow)
+{
+    Form.reset();
+    struct TRow {
+        const char* Key;
+        const char* Value;
+    } rows[] = {
+        {"Task.Length", "100000"}, {"Task.Font.Height", "0"}, {"WindowPosition", "5"},
+        {"WorkspaceType", "-2"},   {"Task.Font.Name", ""},
+    };
+    TIniOptions profile(User->GetFolder() + "/Profile.ini", true);
+    for (const TRow& row : rows)
+        profile.WriteString("SessionForm", row.Key, row.Value);
+    Messages.Texts.clear();
+    Open();
+    // The length is cut to what a task can hold, the font kept; the stored
+    // places out of range are reported and the window still opens.
+    EXPECT_EQ(Form->Task().Length(), TTask::MaxLength);
+    EXPECT_EQ(Form->Task().Text().size(), static_cast<std::size_t>(TTask::MaxLength));
+    EXPECT_GT(Form->TaskView().height(), 10);
+    EXPECT_NE(std::find(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [017]: Out of range"),
+              Messages.Texts.end());
+    EXPECT_NE(std::find(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
+              Messages.Texts.end());
+    // Down brings the position back; F5 from -2 gives -1, still out of range.
+    Keys->Tap(-80);
+    EXPECT_EQ(Form->WindowPosition(), 1);
+    Keys->Tap(63);
+    EXPECT_EQ(Form->WorkspaceType(), -1);
+    TypeRest();
+    EXPECT_EQ(Form->TasksCount(), 1);
 }
 
 TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
