@@ -78,11 +78,17 @@ TAboutForm::TAboutForm(TUser* user, QWidget* owner)
     border->setGeometry(rect());
 
     Localise();
+    ShowFixedTexts();
 }
 
 TAboutForm::~TAboutForm() = default;
 
 void TAboutForm::LanguageUpdated()
+{
+    ShowFixedTexts();
+}
+
+void TAboutForm::ShowFixedTexts()
 {
     // The version and the address come from the program.
     lbVersion->setText(QStringLiteral("<b>Kexora ") + ProgramVersion() + QStringLiteral("</b>"));

@@ -23,6 +23,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowFixedTexts();
+
     TUser* User;
     QLabel* imBackground = nullptr;
     QLabel* imClose = nullptr;

@@ -60,6 +60,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
 {
     CreateComponents();
     Localise();
+    ShowVersion();
     FillLanguages();
     LoadState(User.Options(), Section);
 }
@@ -234,6 +235,11 @@ void TStartForm::DeclareMessages()
 void TStartForm::LanguageUpdated()
 {
     // The version comes from the program, never from the language file.
+    ShowVersion();
+}
+
+void TStartForm::ShowVersion()
+{
     lbVersion->setText(GetMessage(QStringLiteral("Version")) + ProgramVersion());
     lbVersion->adjustSize();
 }

@@ -72,6 +72,7 @@ protected:
 private:
     void CreateComponents();
     void FillLanguages();
+    void ShowVersion();
     void FormShow();
     void FormDestroy();
     void sbSiteClick();

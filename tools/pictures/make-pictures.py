@@ -50,24 +50,30 @@ def render(name, width, height, commands, background=None, quality=92):
         os.unlink(path)
 
 
+def own(command):
+    """A drawing command whose settings do not outlast it."""
+    return "push graphic-context " + command + " pop graphic-context"
+
+
 def text(x, y, s, size=14, colour="black", font=FONT, anchor="start", opacity=1.0):
     return ("push graphic-context fill %s fill-opacity %.2f stroke none font %s font-size %d "
             "text-anchor %s text %d,%d %s pop graphic-context"
             % (colour, opacity, font, size, anchor, x, y, quote(s)))
 
 
-def key(x, y, w, h, label, fill="'#FFFFFF'", edge="'#9DB7D5'", colour=DEEP, size=18, opacity=1.0):
-    """One key cap of a keyboard, with its letter."""
+def key(x, y, w, h, label, fill="'#FFFFFF'", edge="'#9DB7D5'", colour=DEEP, size=18, faint=False):
+    """One key cap of a keyboard, with its letter; a faint key lies in the background."""
+    if faint:
+        fill, edge, colour = ("'#FFF8E0'" if fill != "'#FFFFFF'" else "'#F7FAFE'"), "'#CFE0F2'", "'#A9C4E2'"
     return "\n".join([
-        "push graphic-context fill-opacity %.2f stroke-opacity %.2f" % (opacity, opacity),
-        "fill '#00000022' fill-opacity %.2f stroke none roundrectangle %d,%d %d,%d 6,6" % (opacity * opacity * 0.5, x + 2, y + 3, x + w + 2, y + h + 3),
+        own("fill '#0B3D7A' fill-opacity %.2f stroke none roundrectangle %d,%d %d,%d 6,6"
+            % (0.06 if faint else 0.18, x + 2, y + 3, x + w + 2, y + h + 3)),
         "fill %s stroke %s stroke-width 1.5 roundrectangle %d,%d %d,%d 6,6" % (fill, edge, x, y, x + w, y + h),
-        "pop graphic-context",
-        text(x + w // 2, y + h // 2 + size // 3, label, size, colour, FONT_BOLD, "middle", opacity),
+        text(x + w // 2, y + h // 2 + size // 3, label, size, colour, FONT_BOLD, "middle"),
     ])
 
 
-def keyboard_rows(x0, y0, unit, gap, opacity, rows=("QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM")):
+def keyboard_rows(x0, y0, unit, gap, faint, rows=("QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM")):
     out = []
     for r, row in enumerate(rows):
         for c, letter in enumerate(row):
@@ -75,7 +81,7 @@ def keyboard_rows(x0, y0, unit, gap, opacity, rows=("QWERTYUIOP", "ASDFGHJKL", "
             y = y0 + r * (unit + gap)
             home = letter in "FJ"
             out.append(key(x, y, unit, unit, letter, "'#FFFFFF'" if not home else "'#FFF2C6'",
-                           size=unit // 2, opacity=opacity))
+                           size=unit // 2, faint=faint))
     return out
 
 
@@ -87,7 +93,7 @@ def sky(width, height, top, bottom):
 
 def splash(name, top, bottom, title_colour, line, motif):
     w, h = 796, 303
-    cmds = keyboard_rows(380, 40, 52, 8, 0.55)
+    cmds = keyboard_rows(380, 40, 52, 8, False)
     cmds += motif
     cmds += [
         text(40, 120, "Kexora", 64, title_colour, FONT_BOLD),
@@ -121,17 +127,17 @@ def pumpkins():
             "fill '#2A1400' stroke none polygon %d,%d %d,%d %d,%d" % (x - r // 2, y - 6, x - r // 4, y - r // 2, x - 4, y - 6),
             "fill '#2A1400' stroke none polygon %d,%d %d,%d %d,%d" % (x + 4, y - 6, x + r // 4, y - r // 2, x + r // 2, y - 6),
         ]
-    out.append("fill '#FFF3B0' fill-opacity 0.9 stroke none circle 330,60 330,90")
+    out.append(own("fill '#FFF3B0' fill-opacity 0.9 stroke none circle 330,60 330,90"))
     return out
 
 
 def hearts():
     out = []
     for x, y, s in [(690, 200, 40), (600, 250, 22), (760, 110, 18), (330, 250, 16)]:
-        out.append("fill '#E8245A' fill-opacity 0.9 stroke '#FFFFFF' stroke-width 2 "
+        out.append(own("fill '#E8245A' fill-opacity 0.9 stroke '#FFFFFF' stroke-width 2 "
                    "path 'M %d,%d C %d,%d %d,%d %d,%d C %d,%d %d,%d %d,%d Z'"
                    % (x, y + s, x - 2 * s, y - s // 3, x - s // 2, y - 2 * s, x, y - s // 2,
-                      x + s // 2, y - 2 * s, x + 2 * s, y - s // 3, x, y + s))
+                      x + s // 2, y - 2 * s, x + 2 * s, y - s // 3, x, y + s)))
     return out
 
 
@@ -139,8 +145,7 @@ def start_band():
     w, h = 796, 150
     cmds = [
         "fill '#EAF3FC' stroke none rectangle 0,0 796,6",
-        "fill '#1980DF' fill-opacity 0.10 stroke none polygon 430,150 796,20 796,150",
-        "fill '#1980DF' fill-opacity 0.07 stroke none polygon 520,150 796,60 796,150",
+        own("fill '#1980DF' fill-opacity 0.06 stroke none polygon 430,126 796,20 796,126 430,126"),
     ]
     render("pictures/START_BAND.jpg", w, h, cmds, sky(w, h, "'#FFFFFF'", "'#DCEBFA'"))
 
@@ -162,7 +167,7 @@ def round_button(name, symbol):
     cmds = [
         "fill '#0B3D7A33' stroke none circle 31,32 31,4",
         "fill '#1980DF' stroke '#0B5CAB' stroke-width 2 circle 30,30 30,3",
-        "fill '#FFFFFF' fill-opacity 0.18 stroke none ellipse 30,18 20,10 0,360",
+        own("fill '#FFFFFF' fill-opacity 0.18 stroke none ellipse 30,18 20,10 0,360"),
     ] + symbol
     render("pictures/" + name, s, s, cmds)
 
@@ -196,16 +201,16 @@ def logotype():
 def intro_right():
     w, h = 155, 447
     cmds = []
-    for r, row in enumerate(["ASDF", "JKL;", "QWER", "UIOP", "ZXCV", "M,./"]):
+    for r, row in enumerate(["ASDF", "JKL;", "QWER"]):
         for c, letter in enumerate(row):
-            cmds.append(key(10 + c * 35, 30 + r * 64 + (r % 2) * 12, 30, 30, letter,
-                            size=14, opacity=0.35))
+            cmds.append(key(10 + c * 35, 40 + r * 64 + (r % 2) * 12, 30, 30, letter,
+                            size=14, faint=True))
     render("pictures/INTRO_RIGHT.jpg", w, h, cmds, sky(w, h, "'#FFFFFF'", "'#DCEBFA'"))
 
 
 def about_background():
     w, h = 500, 363
-    cmds = keyboard_rows(150, 200, 40, 6, 0.30)
+    cmds = keyboard_rows(200, 250, 30, 5, True)
     cmds += [
         key(24, 22, 58, 58, "K", "'#FFFFFF'", "'#0B5CAB'", DEEP, 32),
         text(98, 70, "Kexora", 44, DEEP, FONT_BOLD),
@@ -218,8 +223,8 @@ def icon(size):
     s = 256
     cmds = [
         "fill '#1980DF' stroke none roundrectangle 8,8 248,248 44,44",
-        "fill '#FFFFFF' fill-opacity 0.15 stroke none ellipse 128,70 110,50 0,360",
-        "fill '#0B3D7A' fill-opacity 0.35 stroke none roundrectangle 54,62 210,210 26,26",
+        own("fill '#FFFFFF' fill-opacity 0.15 stroke none ellipse 128,70 110,50 0,360"),
+        own("fill '#0B3D7A' fill-opacity 0.35 stroke none roundrectangle 54,62 210,210 26,26"),
         "fill '#FFFFFF' stroke none roundrectangle 46,50 202,200 26,26",
         text(124, 172, "K", 130, DEEP, FONT_BOLD, "middle"),
         "fill '#F5B800' stroke none roundrectangle 96,180 152,190 4,4",
