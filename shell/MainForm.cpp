@@ -110,9 +110,9 @@ void TMainForm::StartTimerTimer()
         acRun->trigger();
     } catch (const std::exception& error) {
         // Nothing would be left on screen: the run ends after the message.
-        TApplication::ShowError(error.what());
+        TApplication::ReportError(error.what());
     } catch (...) {
-        TApplication::ShowError("Unknown error");
+        TApplication::ReportError("Unknown error");
     }
     close();
     emit Finished();

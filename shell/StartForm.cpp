@@ -58,6 +58,10 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     : TMultilangForm(QStringLiteral("StartForm"), owner), User(user),
       Languages(WithTrailingSeparator(languagesFolder)), Owner(owner)
 {
+    ScreenWidth = [this] {
+        const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+        return display ? display->geometry().width() : MinimumScreenWidth;
+    };
     CreateComponents();
     Localise();
     ShowVersion();
@@ -327,8 +331,7 @@ void TStartForm::showEvent(QShowEvent* event)
 
 void TStartForm::FormShow()
 {
-    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (display && display->geometry().width() < MinimumScreenWidth) {
+    if (ScreenWidth() < MinimumScreenWidth) {
         ShowMessage(GetMessage(QStringLiteral("ERR.ScreenResolutionError")).toStdString());
         // Closing from inside the show would leave a modal loop running.
         QTimer::singleShot(0, this, &TStartForm::acCloseExecute);
@@ -374,6 +377,8 @@ void TStartForm::acStartExecute()
         return;
     }
 
+    // A window that is not on screen (under test, say) stays off it.
+    const bool wasVisible = isVisible();
     acStart->setEnabled(false);
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -390,7 +395,7 @@ void TStartForm::acStartExecute()
     const TBusyGuard idle([&] {
         ready();
         acStart->setEnabled(true);
-        if (isHidden())
+        if (wasVisible && isHidden())
             show();
         lbLanguage->setFocus();
     });

@@ -58,6 +58,8 @@ public:
     TSessionRunner RunSessionHandler;
     // Where the date for the seasonal picture comes from (tests set it).
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // The width of the screen the window shows on (tests set it).
+    std::function<int()> ScreenWidth;
 
 protected:
     void DeclareMessages() override;
