@@ -142,6 +142,11 @@ void TIntroductionForm::CreateComponents()
     border->raise();
 }
 
+void TIntroductionForm::LanguageUpdated()
+{
+    cbAutoShow->adjustSize();
+}
+
 void TIntroductionForm::showEvent(QShowEvent* event)
 {
     TMultilangForm::showEvent(event);

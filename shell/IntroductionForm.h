@@ -37,6 +37,7 @@ public:
     void acPrintExecute();
 
 protected:
+    void LanguageUpdated() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

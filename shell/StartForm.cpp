@@ -240,6 +240,8 @@ void TStartForm::LanguageUpdated()
 {
     // The version comes from the program, never from the language file.
     ShowVersion();
+    lbLearningLanguageTitle->adjustSize();
+    lbTaskTitle->adjustSize();
 }
 
 void TStartForm::ShowVersion()

@@ -119,9 +119,12 @@ TEST_F(StartFormTest, RemembersTheLevel)
         int Level; // what a session is started with
         const char* Saved;
     } cases[] = {
-        {"4", {"rbLevel4"}, 4, "4"}, {"3", {"rbLevel3"}, 3, "3"},   {"2", {"rbLevel2"}, 2, "2"},
-        {"7", {}, 0, "4"},           {"abc", {"rbLevel4"}, 4, "4"}, // a hand-edited value takes the
-                                                                    // default
+        {"4", {"rbLevel4"}, 4, "4"},
+        {"3", {"rbLevel3"}, 3, "3"},
+        {"2", {"rbLevel2"}, 2, "2"},
+        {"7", {}, 0, "4"},
+        {"abc", {"rbLevel4"}, 4, "4"}, // a hand-edited value takes the
+                                       // default
         {"", {"rbLevel4"}, 4, "4"},
     };
     for (const auto& c : cases) {
