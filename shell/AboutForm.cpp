@@ -79,6 +79,7 @@ TAboutForm::TAboutForm(TUser* user, QWidget* owner)
 
     Localise();
     ShowFixedTexts();
+    CentreOnScreen(this);
 }
 
 TAboutForm::~TAboutForm() = default;

@@ -44,6 +44,7 @@ TIntroductionForm::TIntroductionForm(TUser* user, QWidget* owner, const std::str
 {
     CreateComponents();
     Localise();
+    CentreOnScreen(this);
     if (User)
         cbAutoShow->setChecked(AutoShow(*User));
 }

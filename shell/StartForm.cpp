@@ -65,6 +65,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     CreateComponents();
     Localise();
     ShowVersion();
+    CentreOnScreen(this);
     FillLanguages();
     LoadState(User.Options(), Section);
 }

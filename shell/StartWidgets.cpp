@@ -1,8 +1,10 @@
 #include "shell/StartWidgets.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -69,4 +71,14 @@ void TGradientProgress::paintEvent(QPaintEvent* event)
     }
     if (rest.intersects(event->rect()))
         painter.fillRect(rest & event->rect(), Background);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* display = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(display->availableGeometry().center());
+    window->move(frame.topLeft());
 }

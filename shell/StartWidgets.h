@@ -47,3 +47,7 @@ private:
 
 // A colour stored red-low (0x00BBGGRR) as a Qt colour.
 QColor ColorFromBgr(unsigned value);
+
+// Places a window in the middle of the screen it will show on (or the primary
+// one), whatever window owns it: the hidden main window has no place of its own.
+void CentreOnScreen(QWidget* window);
