@@ -13,12 +13,17 @@
 
 // Draws the start window, the manual window and the about box into PNG files
 // in the folder given (the current folder by default), for a look at them
-// without a display:  QT_QPA_PLATFORM=offscreen kexora-shellshots OUT_DIR
+// without a display, optionally translated by a language file:
+//   QT_QPA_PLATFORM=offscreen kexora-shellshots [OUT_DIR [LANGUAGE_FILE]]
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir users;
+    if (argc > 2) {
+        TMultilangForm probe(QStringLiteral("Probe"));
+        probe.SetLanguageFile(argv[2]);
+    }
     TUsers list(std::vector<std::string>{users.path().toStdString()});
     TUser user("Student", list);
 
