@@ -44,6 +44,11 @@ void TApplication::ShowError(const std::string& text)
                           QString::fromStdString(text));
 }
 
+void TApplication::ReportError(const std::string& text)
+{
+    Report(text);
+}
+
 TApplication::TErrorReporter TApplication::SetErrorReporter(TErrorReporter reporter)
 {
     return std::exchange(Reporter(), std::move(reporter));

@@ -20,6 +20,8 @@ public:
 
     // Shows an error text in a message box (the default reporter).
     static void ShowError(const std::string& text);
+    // Hands an error text to the reporter in place, as an escaped error is.
+    static void ReportError(const std::string& text);
     // Replaces the reporter (an empty one restores the message box) and
     // returns the one in place before.
     static TErrorReporter SetErrorReporter(TErrorReporter reporter);

@@ -1,0 +1,130 @@
+#include "shell/MainForm.h"
+
+#include "persistence/IniOptions.h"
+#include "persistence/User.h"
+#include "persistence/Users.h"
+#include "platform/Application.h"
+#include "platform/Folders.h"
+#include "shell/ProgramInfo.h"
+#include "shell/SessionRunner.h"
+#include "shell/StartForm.h"
+#include "ui/LoginForm.h"
+
+#include <QAction>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const General = "GENERAL";
+const char* const DefaultUserKey = "DefaultUser.Name";
+
+std::string WithoutTrailingSeparator(std::string path)
+{
+    while (path.size() > 1 && path.back() == static_cast<char>(fs::path::preferred_separator))
+        path.pop_back();
+    return path;
+}
+} // namespace
+
+EDataFolderError::EDataFolderError(std::string programFolder, std::string userFolder)
+    : std::runtime_error("769CFE97"), ProgramFolder(std::move(programFolder)),
+      UserFolder(std::move(userFolder))
+{
+}
+
+std::string EDataFolderError::Explanation() const
+{
+    return std::string(what()) + ": Kexora can write its settings neither in its program folder " +
+           ProgramFolder + " nor in " + (UserFolder.empty() ? "a per-user folder" : UserFolder) +
+           "; make one of them writable for your user and start Kexora again.";
+}
+
+TMainForm::TMainForm(QWidget* parent)
+    : TMainForm(ProgramFolder(),
+                UserDataFolder().empty() ? std::string() : UserDataFolder() + "Kexora", parent)
+{
+}
+
+TMainForm::TMainForm(const std::string& programFolder, const std::string& userDataFolder,
+                     QWidget* parent)
+    : TMultilangForm(QStringLiteral("MainForm"), parent)
+{
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    acRun = new QAction(this);
+    acRun->setObjectName("acRun");
+    connect(acRun, &QAction::triggered, this, &TMainForm::acRunExecute);
+    addAction(acRun);
+
+    const std::string languageFile = WithTrailingSeparator(programFolder) + "Localization.ini";
+    std::error_code ec;
+    if (fs::is_regular_file(languageFile, ec))
+        SetLanguageFile(languageFile);
+    Localise();
+
+    const std::string programData = WithoutTrailingSeparator(programFolder);
+    const std::string userData = WithoutTrailingSeparator(userDataFolder);
+    if (!TryDataFolder(programData, true) && !TryDataFolder(userData, true))
+        throw EDataFolderError(programData, userData);
+    OptionsStore =
+        std::make_unique<TIniOptions>((fs::path(DataFolder) / "Options.ini").string(), true);
+
+    LoginFactory = [] { return std::make_unique<TLoginForm>(); };
+    ShowStartWindow = [this](TUser& user) {
+        TStartForm start(this, user);
+        start.RunSessionHandler = SessionRunner(&start);
+        start.exec();
+    };
+
+    Timer.setSingleShot(false);
+    Timer.setInterval(1000);
+    connect(&Timer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
+    Timer.start();
+}
+
+TMainForm::~TMainForm() = default;
+
+bool TMainForm::TryDataFolder(const std::string& folder, bool create)
+{
+    if (folder.empty())
+        return false;
+    std::error_code ec;
+    if (create && !fs::exists(folder, ec))
+        fs::create_directories(folder, ec); // a failure shows in the test below
+    if (!fs::is_directory(folder, ec))
+        return false;
+    // The same probe as the users folder's, so both make the same choice.
+    if (!TUsers::IsUsableFolder(folder))
+        return false;
+    DataFolder = WithoutTrailingSeparator(folder);
+    return true;
+}
+
+void TMainForm::StartTimerTimer()
+{
+    Timer.stop();
+    try {
+        acRun->trigger();
+    } catch (const std::exception& error) {
+        // Nothing would be left on screen: the run ends after the message.
+        TApplication::ReportError(error.what());
+    } catch (...) {
+        TApplication::ReportError("Unknown error");
+    }
+    close();
+    emit Finished();
+}
+
+void TMainForm::acRunExecute()
+{
+    const std::string name = OptionsStore->ReadString(General, DefaultUserKey, "");
+    std::unique_ptr<TLoginForm> login = LoginFactory();
+    std::unique_ptr<TUser> user = login->Login(name);
+    if (!user)
+        return;
+    ShowStartWindow(*user);
+    OptionsStore->WriteString(General, DefaultUserKey, user->GetName());
+}

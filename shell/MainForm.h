@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/MultilangForm.h"
+
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class QAction;
+class TIniOptions;
+class TLoginForm;
+class TUser;
+class TUsers;
+
+// Neither candidate for the program's data folder could take a new folder.
+// Its text is the code "769CFE97"; Explanation() names the two folders.
+class EDataFolderError : public std::runtime_error {
+public:
+    EDataFolderError(std::string programFolder, std::string userFolder);
+    std::string Explanation() const;
+
+    const std::string ProgramFolder;
+    const std::string UserFolder;
+};
+
+// The hidden main window: it chooses the folder of "Options.ini", and one
+// second after start runs the main flow: the login, the start window, and the
+// name of the user written back for the next start. It is never shown.
+class TMainForm : public TMultilangForm {
+    Q_OBJECT
+
+public:
+    // Uses the program folder and the per-user data folder + "Kexora";
+    // throws EDataFolderError when neither can be written.
+    explicit TMainForm(QWidget* parent = nullptr);
+    // The same with folders of the caller's choosing (tests).
+    TMainForm(const std::string& programFolder, const std::string& userDataFolder,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The folder test: creates the folder when asked (a failure is ignored),
+    // then makes and removes a probe folder in it. On success DataFolder is
+    // the folder (without a trailing separator).
+    bool TryDataFolder(const std::string& folder, bool create);
+    const std::string& GetDataFolder() const { return DataFolder; }
+    TIniOptions& Options() { return *OptionsStore; }
+
+    // The main flow: login, start window, the user's name written back.
+    void acRunExecute();
+    QTimer& StartTimer() { return Timer; }
+
+    // Makes the login window (tests give one over their own users folder).
+    std::function<std::unique_ptr<TLoginForm>()> LoginFactory;
+    // Shows the start window for the user, modally (tests replace it).
+    std::function<void(TUser& user)> ShowStartWindow;
+
+signals:
+    // The run is over: the main flow has ended, with or without a user.
+    void Finished();
+
+private:
+    void StartTimerTimer();
+
+    std::string DataFolder;
+    std::unique_ptr<TIniOptions> OptionsStore;
+    QTimer Timer;
+    QAction* acRun = nullptr;
+};

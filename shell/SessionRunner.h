@@ -1,0 +1,8 @@
+#pragma once
+
+#include "shell/StartForm.h"
+
+// What the start window runs when a base has loaded: creates the session
+// window for the user and the base, sets its generator's level (unless it is
+// 0), runs the session modally and deletes the window.
+TStartForm::TSessionRunner SessionRunner(QWidget* startWindow);

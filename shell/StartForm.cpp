@@ -1,0 +1,478 @@
+#include "shell/StartForm.h"
+
+#include "common/FindFiles.h"
+#include "common/Messages.h"
+#include "model/KXBase.h"
+#include "persistence/IniOptions.h"
+#include "persistence/User.h"
+#include "platform/Folders.h"
+#include "shell/ProgramInfo.h"
+#include "shell/Settings.h"
+#include "shell/Site.h"
+#include "shell/StartWidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace {
+constexpr int ClientWidth = 806;
+constexpr int ClientHeight = 463;
+constexpr unsigned FrameColour = 0xDF8019; // red-low, as stored
+constexpr int MinimumScreenWidth = 1024;
+const char* const Section = "StartForm";
+
+QString LanguageName(const std::string& path)
+{
+    return QString::fromStdString(std::filesystem::path(path).stem().string());
+}
+
+// Restores the window whatever way a load or a session ends.
+class TBusyGuard {
+public:
+    explicit TBusyGuard(std::function<void()> done) : Done(std::move(done)) {}
+    ~TBusyGuard() { Done(); }
+    TBusyGuard(const TBusyGuard&) = delete;
+    TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+private:
+    std::function<void()> Done;
+};
+} // namespace
+
+TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languagesFolder)
+    : TMultilangForm(QStringLiteral("StartForm"), owner), User(user),
+      Languages(WithTrailingSeparator(languagesFolder)), Owner(owner)
+{
+    ScreenWidth = [this] {
+        const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+        return display ? display->geometry().width() : MinimumScreenWidth;
+    };
+    CreateComponents();
+    Localise();
+    ShowVersion();
+    CentreOnScreen(this);
+    FillLanguages();
+    LoadState(User.Options(), Section);
+}
+
+TStartForm::~TStartForm()
+{
+    FormDestroy();
+}
+
+std::string TStartForm::LanguagesFolder()
+{
+    return ProgramFolder() + "Modules/Languages/";
+}
+
+void TStartForm::CreateComponents()
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    setFixedSize(ClientWidth, ClientHeight);
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, Qt::white);
+    setPalette(face);
+    const QColor frame = ColorFromBgr(FrameColour);
+
+    imSplash = new QLabel(this);
+    imSplash->setObjectName("imSplash");
+    imSplash->setGeometry(5, 5, 796, 303);
+    imSplash->setPixmap(QPixmap(QStringLiteral(":/pictures/START_SPLASH.jpg")));
+
+    imRightTx = new QLabel(this);
+    imRightTx->setObjectName("imRightTx");
+    imRightTx->setGeometry(5, 308, 796, 150);
+    imRightTx->setPixmap(QPixmap(QStringLiteral(":/pictures/START_BAND.jpg")));
+
+    cgBaseLoading = new TGradientProgress(this, QColor(Qt::yellow), ColorFromBgr(0x8000FF),
+                                          ColorFromBgr(0xFFFBF0));
+    cgBaseLoading->setObjectName("cgBaseLoading");
+    cgBaseLoading->setGeometry(7, 296, 792, 10);
+    cgBaseLoading->hide();
+
+    QFont titleFont = font();
+    titleFont.setBold(true);
+
+    spLanguage = new TShape(this, frame, 8);
+    spLanguage->setObjectName("spLanguage");
+    spLanguage->setGeometry(32, 350, 189, 69);
+    lbLearningLanguageTitle = new QLabel(QStringLiteral("  Language of study: "), this);
+    lbLearningLanguageTitle->setObjectName("lbLearningLanguageTitle");
+    lbLearningLanguageTitle->setFont(titleFont);
+    lbLearningLanguageTitle->setStyleSheet(
+        QStringLiteral("color: %1; background: white;").arg(frame.name()));
+    lbLearningLanguageTitle->adjustSize();
+    lbLearningLanguageTitle->move(44, 342);
+
+    lbLanguage = new QListWidget(this);
+    lbLanguage->setObjectName("lbLanguage");
+    lbLanguage->setGeometry(44, 358, 169, 53);
+    lbLanguage->setFrameShape(QFrame::NoFrame);
+    lbLanguage->setSortingEnabled(true);
+    connect(lbLanguage, &QListWidget::itemDoubleClicked, this, [this] { acStart->trigger(); });
+
+    spTask = new TShape(this, frame, 8);
+    spTask->setObjectName("spTask");
+    spTask->setGeometry(232, 350, 189, 69);
+    lbTaskTitle = new QLabel(QStringLiteral(" Difficulty Level: "), this);
+    lbTaskTitle->setObjectName("lbTaskTitle");
+    lbTaskTitle->setFont(titleFont);
+    lbTaskTitle->setStyleSheet(lbLearningLanguageTitle->styleSheet());
+    lbTaskTitle->adjustSize();
+    lbTaskTitle->move(244, 342);
+
+    pnLevels = new QWidget(this);
+    pnLevels->setObjectName("pnLevels");
+    pnLevels->setGeometry(240, 360, 175, 52);
+    LevelGroup = new QButtonGroup(this);
+    LevelGroup->setExclusive(true);
+    const struct {
+        QCheckBox** Box;
+        const char* Name;
+        const char* Text;
+        int Level;
+    } levels[] = {{&rbLevel4, "rbLevel4", "Nice and Easy", 4},
+                  {&rbLevel3, "rbLevel3", "Half and Halfer", 3},
+                  {&rbLevel2, "rbLevel2", "Hard and Deadly", 2}};
+    int row = 0;
+    for (const auto& level : levels) {
+        auto* box = new QCheckBox(QString::fromLatin1(level.Text), pnLevels);
+        box->setObjectName(level.Name);
+        box->setGeometry(8, row * 16, 165, 18);
+        box->setFocusPolicy(Qt::NoFocus);
+        LevelGroup->addButton(box, level.Level);
+        *level.Box = box;
+        ++row;
+    }
+
+    acStart = new QAction(this);
+    acStart->setObjectName("acStart");
+    acStart->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(acStart, &QAction::triggered, this, &TStartForm::acStartExecute);
+    addAction(acStart);
+    acClose = new QAction(this);
+    acClose->setObjectName("acClose");
+    acClose->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(acClose, &QAction::triggered, this, &TStartForm::acCloseExecute);
+    addAction(acClose);
+
+    lbStart = new QPushButton(QStringLiteral("START     "), this);
+    lbStart->setObjectName("lbStart");
+    lbStart->setGeometry(568, 343, 200, 80);
+    lbStart->setFocusPolicy(Qt::NoFocus);
+    lbStart->setAutoDefault(false);
+    lbStart->setCursor(Qt::PointingHandCursor);
+    QFont startFont = font();
+    startFont.setBold(true);
+    startFont.setPixelSize(32);
+    lbStart->setFont(startFont);
+    lbStart->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; border: 1px solid #0B5CAB; border-radius: 10px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4BA3F2, stop:1 #1970C8); }"
+        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #62B2F7, stop:1 #1E7BD6); }"
+        "QPushButton:pressed { background: #155FA8; }"
+        "QPushButton:disabled { background: #9FBFDF; }"));
+    connect(lbStart, &QPushButton::clicked, acStart, &QAction::trigger);
+    connect(acStart, &QAction::changed, lbStart,
+            [this] { lbStart->setEnabled(acStart->isEnabled()); });
+
+    imClose = new QLabel(this);
+    imClose->setObjectName("imClose");
+    imClose->setGeometry(782, 5, 19, 19);
+    imClose->setPixmap(QPixmap(QStringLiteral(":/pictures/CLOSE.png")));
+    imClose->setCursor(Qt::PointingHandCursor);
+    imClose->installEventFilter(this);
+
+    lbVersion = new QLabel(this);
+    lbVersion->setObjectName("lbVersion");
+    lbVersion->move(12, 440);
+
+    sbSite = new QPushButton(QString::fromLatin1(TSite::Host), this);
+    sbSite->setObjectName("sbSite");
+    sbSite->setGeometry(688, 436, 107, 19);
+    sbSite->setFlat(true);
+    sbSite->setFocusPolicy(Qt::NoFocus);
+    sbSite->setCursor(Qt::PointingHandCursor);
+    sbSite->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-decoration: "
+                                         "underline; text-align: right; }")
+                              .arg(frame.name()));
+    connect(sbSite, &QPushButton::clicked, this, &TStartForm::sbSiteClick);
+
+    // The thin frame lies over everything else.
+    spFormBorder = new TShape(this, frame, 0);
+    spFormBorder->setObjectName("spFormBorder");
+    spFormBorder->setGeometry(0, 0, ClientWidth, ClientHeight);
+    spFormBorder->raise();
+
+    for (QWidget* picture : {static_cast<QWidget*>(imSplash), static_cast<QWidget*>(imRightTx)})
+        picture->installEventFilter(this);
+}
+
+void TStartForm::DeclareMessages()
+{
+    AddMessage(QStringLiteral("Version"), QStringLiteral("Version: "));
+    AddMessage(QStringLiteral("ERR.ScreenResolutionError"),
+               QStringLiteral("Please, note - resolution of 1024x768 or higher is required for "
+                              "correct operation."));
+    AddMessage(QStringLiteral("ERR.NoLanguage"),
+               QStringLiteral("No language of study is installed: the folder %1 holds no "
+                              "\"*.Base\" file."));
+}
+
+void TStartForm::LanguageUpdated()
+{
+    // The version comes from the program, never from the language file.
+    ShowVersion();
+    lbLearningLanguageTitle->adjustSize();
+    lbTaskTitle->adjustSize();
+}
+
+void TStartForm::ShowVersion()
+{
+    lbVersion->setText(GetMessage(QStringLiteral("Version")) + ProgramVersion());
+    lbVersion->adjustSize();
+}
+
+void TStartForm::FillLanguages()
+{
+    lbLanguage->clear();
+    std::vector<std::string> files;
+    FindFiles(Languages, "*.Base", false, files);
+    for (const std::string& file : files)
+        lbLanguage->addItem(LanguageName(file));
+    if (lbLanguage->count() > 0)
+        lbLanguage->setCurrentRow(0);
+}
+
+void TStartForm::LoadState(TIniOptions& options, const std::string& section)
+{
+    const QString language =
+        QString::fromStdString(options.ReadString(section, "Language", "English"));
+    int row = 0;
+    for (int i = 0; i < lbLanguage->count(); ++i) {
+        if (lbLanguage->item(i)->text().compare(language, Qt::CaseInsensitive) == 0) {
+            row = i;
+            break;
+        }
+    }
+    if (lbLanguage->count() > 0)
+        lbLanguage->setCurrentRow(row);
+
+    const int level = ReadIntegerOrDefault(options, section, "Level", 4);
+    // An exclusive group keeps one box checked; it lets go for "none".
+    LevelGroup->setExclusive(false);
+    for (QAbstractButton* box : LevelGroup->buttons())
+        box->setChecked(LevelGroup->id(box) == level);
+    LevelGroup->setExclusive(true);
+}
+
+void TStartForm::SaveState(TIniOptions& options, const std::string& section)
+{
+    // Without a language there is no choice to remember: the remembered one
+    // stays for the day its base comes back.
+    if (const QString language = SelectedLanguage(); !language.isEmpty())
+        options.WriteString(section, "Language", language.toStdString());
+    const int level = CheckedLevel();
+    options.WriteInteger(section, "Level", level == 0 ? 4 : level);
+}
+
+int TStartForm::CheckedLevel() const
+{
+    if (rbLevel2->isChecked())
+        return 2;
+    if (rbLevel3->isChecked())
+        return 3;
+    if (rbLevel4->isChecked())
+        return 4;
+    return 0;
+}
+
+QString TStartForm::SelectedLanguage() const
+{
+    const QListWidgetItem* item = lbLanguage->currentItem();
+    return item ? item->text() : QString();
+}
+
+QString TStartForm::SeasonalPicture(const QDateTime& when)
+{
+    const QDate date = when.date();
+    const int month = date.month();
+    const int day = date.day();
+    if ((month == 12 && day >= 25) || (month == 1 && day == 1))
+        return QStringLiteral(":/pictures/VISUAL_NEWYEAR.jpg");
+    if ((month == 10 && day == 31) || (month == 11 && day == 1 && when.time().hour() < 7))
+        return QStringLiteral(":/pictures/VISUAL_HALLOWEEN.jpg");
+    if (month == 2 && day == 14)
+        return QStringLiteral(":/pictures/VISUAL_VALENTINE.jpg");
+    return {};
+}
+
+void TStartForm::showEvent(QShowEvent* event)
+{
+    TMultilangForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TStartForm::FormShow()
+{
+    if (ScreenWidth() < MinimumScreenWidth) {
+        ShowMessage(GetMessage(QStringLiteral("ERR.ScreenResolutionError")).toStdString());
+        // Closing from inside the show would leave a modal loop running.
+        QTimer::singleShot(0, this, &TStartForm::acCloseExecute);
+        return;
+    }
+    const QString picture = SeasonalPicture(Clock());
+    if (!picture.isEmpty()) {
+        const QPixmap seasonal(picture);
+        if (!seasonal.isNull())
+            imSplash->setPixmap(seasonal);
+    }
+}
+
+void TStartForm::FormDestroy()
+{
+    if (Destroyed)
+        return;
+    Destroyed = true;
+    SaveState(User.Options(), Section);
+}
+
+void TStartForm::acCloseExecute()
+{
+    reject();
+}
+
+void TStartForm::BaseLoadingProgress(int percent)
+{
+    cgBaseLoading->SetPosition(percent);
+    // Lets the bar repaint during the load; the disabled window takes no input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TStartForm::acStartExecute()
+{
+    if (!acStart->isEnabled())
+        return;
+    const QString language = SelectedLanguage();
+    if (language.isEmpty()) {
+        ShowMessage(GetMessage(QStringLiteral("ERR.NoLanguage"))
+                        .arg(QString::fromStdString(Languages))
+                        .toStdString());
+        return;
+    }
+
+    // A window that is not on screen (under test, say) stays off it.
+    const bool wasVisible = isVisible();
+    acStart->setEnabled(false);
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cgBaseLoading->SetPosition(0);
+    cgBaseLoading->show();
+    bool cursorRestored = false;
+    const auto ready = [&] {
+        cgBaseLoading->hide();
+        if (!cursorRestored)
+            QApplication::restoreOverrideCursor();
+        cursorRestored = true;
+        setEnabled(true);
+    };
+    const TBusyGuard idle([&] {
+        ready();
+        acStart->setEnabled(true);
+        if (wasVisible && isHidden())
+            show();
+        lbLanguage->setFocus();
+    });
+
+    auto base = std::make_unique<TKXBase>();
+    base->OnProgress = [this](int percent) { BaseLoadingProgress(percent); };
+    const std::string path = Languages + language.toStdString() + ".Base";
+    if (!base->Load(path)) {
+        ready();
+        ShowMessage(base->ErrorText());
+        return;
+    }
+    base->OnProgress = nullptr;
+    if (!RunSessionHandler)
+        return;
+
+    const int level = CheckedLevel();
+    hide();
+    ready();
+    QCoreApplication::processEvents();
+    RunSessionHandler(User, *base, level);
+}
+
+void TStartForm::sbSiteClick()
+{
+    TSite(QStringLiteral("visit"), QStringLiteral("StartForm"));
+}
+
+bool TStartForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched == imClose) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            imClose->rect().contains(mouse->position().toPoint()))
+            acClose->trigger();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == imClose)
+        return true;
+    return TMultilangForm::eventFilter(watched, event);
+}
+
+void TStartForm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        TMultilangForm::mousePressEvent(event);
+        return;
+    }
+    // The window manager moves the window where it can; elsewhere (no
+    // window manager) the window follows the mouse itself.
+    if (windowHandle() && windowHandle()->startSystemMove()) {
+        Dragging = false;
+        return;
+    }
+    Dragging = true;
+    DragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void TStartForm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (Dragging && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - DragOffset);
+}
+
+void TStartForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    Dragging = false;
+    TMultilangForm::mouseReleaseEvent(event);
+}
+
+void TStartForm::moveEvent(QMoveEvent* event)
+{
+    TMultilangForm::moveEvent(event);
+    // The hidden main window follows, so later windows open where this one is.
+    if (Owner && !Owner->isVisible())
+        Owner->move(pos());
+}

@@ -1,0 +1,42 @@
+#include "platform/Application.h"
+#include "shell/MainForm.h"
+#include "shell/ProgramInfo.h"
+#include "ui/MessageBox.h"
+
+#include <QIcon>
+#include <QMessageBox>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const int answered = AnswerCommandLine(arguments, std::cout); answered >= 0)
+        return answered;
+
+    TApplication application(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("kexora"));
+    TApplication::setApplicationDisplayName(QString::fromLatin1(ProgramTitle));
+    TApplication::setApplicationVersion(ProgramVersion());
+    TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kexora-256.png")));
+    // The windows of the run come and go one after another; the main window
+    // says when the run is over.
+    TApplication::setQuitOnLastWindowClosed(false);
+    InstallMessageBoxHandler();
+
+    try {
+        TMainForm mainForm;
+        QObject::connect(&mainForm, &TMainForm::Finished, &application, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        return TApplication::exec();
+    } catch (const EDataFolderError& error) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(ProgramTitle),
+                              QString::fromStdString(error.Explanation()));
+        return 1;
+    } catch (const std::exception& error) {
+        TApplication::ShowError(error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,123 @@
+#include "persistence/IniDocument.h"
+#include "persistence/IniFile.h"
+#include "persistence/User.h"
+#include "persistence/Users.h"
+#include "shell/AboutForm.h"
+#include "shell/IntroductionForm.h"
+#include "shell/MainForm.h"
+#include "shell/StartForm.h"
+#include "support/TempFolder.h"
+#include "ui/LoginForm.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Data = KEXORA_SOURCE_DIR "/data/";
+
+// The sections and keys of a language file, as written (comments skipped).
+std::map<std::string, std::vector<std::string>> Keys(const std::string& file)
+{
+    std::map<std::string, std::vector<std::string>> keys;
+    std::ifstream in(file);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            keys[section];
+        } else if (const auto equals = line.find('='); equals != std::string::npos) {
+            keys[section].push_back(line.substr(0, equals));
+        }
+    }
+    return keys;
+}
+
+class LanguageFilesTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        TMultilangForm::ClearLanguageFile();
+        Users = std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"});
+        User = std::make_unique<TUser>("Student", *Users);
+    }
+    void TearDown() override { TMultilangForm::ClearLanguageFile(); }
+
+    // Every key of the window's section names a part of the window or one of
+    // its messages.
+    void CheckSection(TMultilangForm& form, const std::vector<std::string>& keys)
+    {
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(form.objectName().toStdString() + "/" + key);
+            if (key == "Caption")
+                continue;
+            if (key.rfind("Message.", 0) == 0) {
+                const QString name = QString::fromStdString(key.substr(8));
+                EXPECT_FALSE(form.GetMessage(name).endsWith("' not exist!"));
+                continue;
+            }
+            const QString component = QString::fromStdString(key.substr(0, key.find('.')));
+            EXPECT_NE(form.findChild<QObject*>(component), nullptr);
+        }
+    }
+
+    TTempFolder Folder;
+    std::unique_ptr<TUsers> Users;
+    std::unique_ptr<TUser> User;
+};
+
+TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
+{
+    const std::string file = Data + GetParam();
+    ASSERT_TRUE(fs::is_regular_file(file));
+    const auto keys = Keys(file);
+    for (const char* section : {"General", "MainForm", "LoginForm", "StartForm", "SessionForm",
+                                "IntroductionForm", "AboutForm"})
+        EXPECT_TRUE(keys.count(section)) << section;
+
+    // The program folder holds the file under the active name.
+    const std::string program = Folder / "program";
+    fs::create_directories(program);
+    fs::copy_file(file, program + "/Localization.ini");
+    TMainForm main(program, Folder / "share/Kexora");
+    main.StartTimer().stop();
+    ASSERT_EQ(TMultilangForm::LanguageFile(), program + "/Localization.ini");
+
+    TLoginForm login(std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"}));
+    TStartForm start(nullptr, *User, Folder / "none");
+    TIntroductionForm manual(User.get(), nullptr, Folder / "Manual.chm");
+    TAboutForm about(User.get(), nullptr);
+    CheckSection(login, keys.at("LoginForm"));
+    CheckSection(start, keys.at("StartForm"));
+    CheckSection(manual, keys.at("IntroductionForm"));
+    CheckSection(about, keys.at("AboutForm"));
+
+    const bool english = std::string(GetParam()).find("English") != std::string::npos;
+    EXPECT_EQ(login.findChild<QLabel*>("Label1")->text(),
+              english ? "Choose a user:" : "Выберите пользователя:");
+    EXPECT_EQ(start.findChild<QAbstractButton*>("lbStart")->text(), english ? "START" : "СТАРТ");
+    EXPECT_TRUE(start.findChild<QLabel*>("lbVersion")
+                    ->text()
+                    .startsWith(english ? "Version: " : "Версия: "));
+    EXPECT_EQ(TMultilangForm::LanguageCharset(), english ? 0 : 204);
+    // A translated title is as wide as its text.
+    auto* title = start.findChild<QLabel*>("lbTaskTitle");
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFilesTest,
+                         testing::Values("Localization.English.ini", "Localization.Russian.ini"));
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "shell/MainForm.h"
+
+#include "model/ModelFixtures.h"
+#include "persistence/IniOptions.h"
+#include "persistence/User.h"
+#include "persistence/Users.h"
+#include "platform/Application.h"
+#include "shell/ProgramInfo.h"
+#include "support/TempFolder.h"
+#include "ui/LoginForm.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The probe folders ("~N~") left in a folder.
+std::vector<std::string> Probes(const fs::path& folder)
+{
+    std::vector<std::string> probes;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 2 && name.front() == '~' && name.back() == '~')
+            probes.push_back(name);
+    }
+    return probes;
+}
+
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override { TMultilangForm::ClearLanguageFile(); }
+    void TearDown() override { TMultilangForm::ClearLanguageFile(); }
+
+    std::string Program() const { return Folder / "program"; }
+    std::string PerUser() const { return Folder / "home/Kexora"; }
+
+    // A folder in which nothing can be made, even by root.
+    static std::string Unwritable() { return "/proc/self"; }
+
+    TTempFolder Folder;
+};
+
+TEST_F(MainFormTest, ChoosesTheDataFolder)
+{
+    const struct {
+        const char* Name;
+        bool ProgramWritable;
+        bool PerUserHasOptions;
+        bool ExpectProgram;
+    } cases[] = {
+        {"writable program folder", true, false, true},
+        {"writable program folder beats an existing per-user Options.ini", true, true, true},
+        {"program folder not writable", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder root;
+        const std::string program = c.ProgramWritable ? root / "program" : Unwritable();
+        const std::string perUser = root / "share/Kexora"; // created when needed
+        if (c.PerUserHasOptions) {
+            fs::create_directories(perUser);
+            WriteBytes(perUser + "/Options.ini", "[GENERAL]\nDefaultUser.Name=Ann\n");
+        }
+        TMainForm form(program, perUser);
+        form.StartTimer().stop();
+        const std::string expected = c.ExpectProgram ? program : perUser;
+        EXPECT_EQ(form.GetDataFolder(), expected);
+        EXPECT_EQ(form.Options().GetFileName(), (fs::path(expected) / "Options.ini").string());
+        EXPECT_TRUE(fs::is_directory(expected));
+        EXPECT_TRUE(Probes(expected).empty()) << "the probe never stays behind";
+    }
+}
+
+TEST_F(MainFormTest, NeitherFolderWritableFailsNamingBoth)
+{
+    WriteBytes(Folder / "file", "a file where the folder would be");
+    try {
+        TMainForm form(Unwritable(), Folder / "file/Kexora");
+        FAIL() << "the main window was created";
+    } catch (const EDataFolderError& error) {
+        EXPECT_STREQ(error.what(), "769CFE97");
+        const std::string text = error.Explanation();
+        EXPECT_EQ(text.rfind("769CFE97", 0), 0u) << text;
+        EXPECT_NE(text.find(Unwritable()), std::string::npos) << text;
+        EXPECT_NE(text.find(Folder / "file/Kexora"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(fs::exists(Folder / "file/Kexora/Options.ini"));
+}
+
+TEST_F(MainFormTest, TheFolderTest)
+{
+    fs::create_directories(Program());
+    WriteBytes(Folder / "a-file", "x");
+    TMainForm form(Program(), PerUser());
+    form.StartTimer().stop();
+
+    EXPECT_FALSE(form.TryDataFolder(Folder / "missing", false)) << "not created without create";
+    EXPECT_FALSE(fs::exists(Folder / "missing"));
+    EXPECT_TRUE(form.TryDataFolder(Folder / "made/on/demand", true));
+    EXPECT_EQ(form.GetDataFolder(), Folder / "made/on/demand");
+    EXPECT_FALSE(form.TryDataFolder(Folder / "a-file", true));
+    EXPECT_FALSE(form.TryDataFolder(Folder / "a-file/below", true));
+    EXPECT_EQ(form.GetDataFolder(), Folder / "made/on/demand") << "a failed test changes nothing";
+
+    // A file that bears the probe's name is no one's probe: it stays as it
+    // is, and the folder is still tested with a name of its own.
+    SetNextRandom(1234);
+    WriteBytes(Program() + "/~1234~", "someone's file");
+    EXPECT_TRUE(form.TryDataFolder(Program(), true));
+    EXPECT_EQ(ReadBytes(Program() + "/~1234~"), "someone's file");
+    EXPECT_EQ(Probes(Program()), std::vector<std::string>({"~1234~"}));
+}
+
+TEST_F(MainFormTest, ALanguageFileBesideTheProgramIsUsed)
+{
+    fs::create_directories(Program());
+    WriteBytes(Program() + "/Localization.ini", "[MainForm]\nCaption=Hauptfenster\n");
+    TMainForm form(Program(), PerUser());
+    form.StartTimer().stop();
+    EXPECT_EQ(TMultilangForm::LanguageFile(), Program() + "/Localization.ini");
+    EXPECT_EQ(form.windowTitle(), "Hauptfenster");
+}
+
+class MainFlowTest : public MainFormTest {
+protected:
+    std::unique_ptr<TMainForm> MakeForm()
+    {
+        auto form = std::make_unique<TMainForm>(Program(), PerUser());
+        form->LoginFactory = [this] {
+            return std::make_unique<TLoginForm>(
+                std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"}));
+        };
+        form->ShowStartWindow = [this](TUser& user) { Started.push_back(user.GetName()); };
+        return form;
+    }
+    std::string DefaultUser(TMainForm& form)
+    {
+        return form.Options().ReadString("GENERAL", "DefaultUser.Name", "(none)");
+    }
+
+    std::vector<std::string> Started;
+};
+
+TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWindow)
+{
+    auto form = MakeForm();
+    form->Options().WriteString("GENERAL", "DefaultUser.Name", "  Ann ");
+    form->ShowStartWindow = [&](TUser& user) {
+        Started.push_back(user.GetName());
+        // The name is written after the start window has closed, over this.
+        form->Options().WriteString("GENERAL", "DefaultUser.Name", "Changed meanwhile");
+    };
+    QSignalSpy finished(form.get(), &TMainForm::Finished);
+    ASSERT_TRUE(finished.wait(3000)) << "the start timer runs the main flow once";
+    EXPECT_EQ(Started, std::vector<std::string>({"Ann"}));
+    EXPECT_EQ(DefaultUser(*form), "Ann");
+    EXPECT_TRUE(fs::is_directory(Folder / "Users/Ann"));
+    EXPECT_FALSE(form->StartTimer().isActive());
+}
+
+TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)
+{
+    auto form = MakeForm();
+    form->StartTimer().stop();
+    // No remembered name: the login window opens; closing it chooses nobody.
+    QTimer::singleShot(0, [] {
+        if (QWidget* login = QApplication::activeModalWidget())
+            login->close();
+    });
+    form->acRunExecute();
+    EXPECT_TRUE(Started.empty());
+    EXPECT_EQ(DefaultUser(*form), "(none)") << "the name stays empty";
+    EXPECT_NE(ReadBytes(form->Options().GetFileName()).find("DefaultUser.Name="), std::string::npos)
+        << "the read wrote its default";
+}
+
+TEST_F(MainFlowTest, AnErrorEscapingTheMainFlowEndsTheRunAfterItsMessage)
+{
+    auto form = MakeForm();
+    form->LoginFactory = []() -> std::unique_ptr<TLoginForm> {
+        throw std::runtime_error("629EC837");
+    };
+    std::vector<std::string> shown;
+    const auto previous =
+        TApplication::SetErrorReporter([&](const std::string& text) { shown.push_back(text); });
+    QSignalSpy finished(form.get(), &TMainForm::Finished);
+    const bool ended = finished.wait(3000);
+    TApplication::SetErrorReporter(previous);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(shown, std::vector<std::string>({"629EC837"}));
+    EXPECT_TRUE(Started.empty());
+}
+
+TEST(CommandLine, AnswersHelpAndVersionAndLeavesTheRestToTheToolkit)
+{
+    const struct {
+        std::vector<std::string> Arguments;
+        int Code;
+        const char* Output; // the start of what is printed
+    } cases[] = {
+        {{"kexora", "--version"}, 0, "kexora "},
+        {{"kexora", "-v"}, 0, "kexora "},
+        {{"kexora", "--help"}, 0, "Usage: kexora"},
+        {{"kexora", "-platform", "offscreen", "-h"}, 0, "Usage: kexora"},
+        {{"kexora"}, -1, ""},
+        {{"kexora", "-platform", "offscreen"}, -1, ""},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(AnswerCommandLine(c.Arguments, out), c.Code) << c.Arguments.back();
+        EXPECT_EQ(out.str().rfind(c.Output, 0), 0u) << out.str();
+    }
+    std::ostringstream out;
+    AnswerCommandLine({"kexora", "--version"}, out);
+    EXPECT_EQ(out.str(), "kexora " + ProgramVersion().toStdString() + "\n");
+}
+
+} // namespace
