@@ -1,12 +1,16 @@
 #include "statistics_viewer/StatisticCharts.h"
 
+#include "statistics_viewer/PlotOverlay.h"
+
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -43,15 +47,22 @@ QList<QPointF> ToSpikes(const std::vector<TChartPoint>& points, double yScale = 
     return list;
 }
 
-QScatterSeries* MakeScatter(TColor color, QScatterSeries::MarkerShape shape, qreal size)
+// The picture of one point.
+QImage MarkerImage(TColor color, QScatterSeries::MarkerShape shape, int size)
 {
-    auto* series = new QScatterSeries;
-    series->setMarkerShape(shape);
-    series->setMarkerSize(size);
-    series->setColor(ToQColor(color));
-    series->setBorderColor(ToQColor(color));
-    series->setPen(Qt::NoPen);
-    return series;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(color));
+    const double half = size / 2.0;
+    if (shape == QScatterSeries::MarkerShapeRotatedRectangle)
+        painter.drawPolygon(QPolygonF(
+            {QPointF(half, 0), QPointF(size, half), QPointF(half, size), QPointF(0, half)}));
+    else
+        painter.drawEllipse(QRectF(0, 0, size, size));
+    return image;
 }
 
 QLineSeries* MakeLine(TColor color, int width)
@@ -67,7 +78,10 @@ QLineSeries* MakeLine(TColor color, int width)
 // border, so that light colours show on the light legend.
 QScatterSeries* MakeLegendScatter(TColor color, QScatterSeries::MarkerShape shape)
 {
-    auto* series = MakeScatter(color, shape, 9);
+    auto* series = new QScatterSeries;
+    series->setMarkerShape(shape);
+    series->setMarkerSize(9);
+    series->setColor(ToQColor(color));
     series->setPen(QPen(Qt::darkGray));
     return series;
 }
@@ -75,8 +89,23 @@ QScatterSeries* MakeLegendScatter(TColor color, QScatterSeries::MarkerShape shap
 } // namespace
 
 TStatisticCharts::TStatisticCharts(QChart* upper, QChart* lower, QObject* parent)
-    : QObject(parent), Upper(upper), Lower(lower)
+    : QObject(parent), Upper(upper), Lower(lower), UpperPoints(new TPlotOverlay(upper)),
+      LowerPoints(new TPlotOverlay(lower)), UpperTrends(new TPlotOverlay(upper)),
+      LowerTrends(new TPlotOverlay(lower))
 {
+    // Trends over points, as they were attached after them.
+    UpperPoints->setZValue(900);
+    LowerPoints->setZValue(900);
+    for (TPlotOverlay* overlay : {UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+        overlay->setVisible(false);
+    connect(Upper, &QChart::plotAreaChanged, this, [this] {
+        UpperPoints->PlotAreaChanged();
+        UpperTrends->PlotAreaChanged();
+    });
+    connect(Lower, &QChart::plotAreaChanged, this, [this] {
+        LowerPoints->PlotAreaChanged();
+        LowerTrends->PlotAreaChanged();
+    });
     Names[Proficiency] = QStringLiteral("Proficiency");
     Names[Tempo] = QStringLiteral("Tempo");
     Names[Errors] = QStringLiteral("Errors");
@@ -84,8 +113,8 @@ TStatisticCharts::TStatisticCharts(QChart* upper, QChart* lower, QObject* parent
 
     UpperY = new QValueAxis;
     LowerY = new QValueAxis;
-    UpperY->setLabelFormat(QStringLiteral("%d"));
-    LowerY->setLabelFormat(QStringLiteral("%d"));
+    UpperY->setLabelFormat(QStringLiteral("%.0f"));
+    LowerY->setLabelFormat(QStringLiteral("%.0f"));
     LowerY->setRange(0, 100);
     UpperY->setRange(0, 100);
     Upper->addAxis(UpperY, Qt::AlignLeft);
@@ -180,43 +209,32 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
         AddPart(labels, Upper, Always, None, false);
     }
 
-    // Actual values: one series per colour, and an empty one for the legend.
-    const auto addPoints = [&](const TPointSeriesData& points, QChart* chart, TFigure figure,
-                               TColor legendColor, QScatterSeries::MarkerShape shape) {
-        AddPart(MakeLegendScatter(legendColor, shape), chart, Fact, figure, true);
-        for (const TColoredPoints& group : points.ByColor()) {
-            QScatterSeries* series = MakeScatter(group.Color, shape, 6);
-            series->replace(ToPoints(group.Points));
-            AddPart(series, chart, Fact, figure, false);
-        }
+    // Actual values: an empty series for the legend, the points drawn over the chart.
+    const auto marker = [](QScatterSeries::MarkerShape shape) {
+        return [shape](TColor color) { return MarkerImage(color, shape, 7); };
     };
-    addPoints(data.Proficiency, Upper, Proficiency, ChartColors::Proficiency,
-              QScatterSeries::MarkerShapeCircle);
-    addPoints(data.Tempo, Upper, Tempo, ChartColors::TempoFlawless,
-              QScatterSeries::MarkerShapeCircle);
-    addPoints(data.Stability, Lower, Stability, ChartColors::Stability,
-              QScatterSeries::MarkerShapeRotatedRectangle);
+    const auto circle = QScatterSeries::MarkerShapeCircle;
+    const auto diamond = QScatterSeries::MarkerShapeRotatedRectangle;
+    AddPart(MakeLegendScatter(ChartColors::Proficiency, circle), Upper, Fact, Proficiency, true);
+    AddPart(MakeLegendScatter(ChartColors::TempoFlawless, circle), Upper, Fact, Tempo, true);
+    AddPart(MakeLegendScatter(ChartColors::Stability, diamond), Lower, Fact, Stability, true);
+    UpperPoints->Clear();
+    LowerPoints->Clear();
+    UpperPoints->AddPoints(data.Proficiency, marker(circle));
+    UpperPoints->AddPoints(data.Tempo, marker(circle));
+    LowerPoints->AddPoints(data.Stability, marker(diamond));
 
-    // The error bars, shown ten times higher.
-    const int barWidth = data.Errors.size() <= MaxErrorLabels ? 4 : 1;
+    // The error bars, shown ten times higher, under the stability points.
     AddPart(MakeLine(ChartColors::Errors, 4), Lower, Fact, Errors, true);
-    QLineSeries* bars = MakeLine(ChartColors::Errors, barWidth);
-    bars->replace(ToSpikes(data.Errors, 10.0));
-    AddPart(bars, Lower, Fact, Errors, false);
+    LowerPoints->AddBars(data.Errors, ChartColors::Errors, 10.0);
 
-    // Trends: a series per unbroken run.
-    const auto addTrend = [&](const TLineSeriesData& line, TColor color, QChart* chart,
-                              double yScale) {
-        for (const auto& run : line.Lines()) {
-            QLineSeries* series = MakeLine(color, 2);
-            series->replace(ToPoints(run, yScale));
-            AddPart(series, chart, Trend, None, false);
-        }
-    };
-    addTrend(data.ProficiencyTrend, ChartColors::ProficiencyTrend, Upper, 1.0);
-    addTrend(data.TempoTrend, ChartColors::TempoTrend, Upper, 1.0);
-    addTrend(data.StabilityTrend, ChartColors::StabilityTrend, Lower, 1.0);
-    addTrend(data.ErrorsTrend, ChartColors::ErrorsTrend, Lower, 10.0);
+    // Trends, the error trend shown ten times higher.
+    UpperTrends->Clear();
+    LowerTrends->Clear();
+    UpperTrends->AddLine(data.ProficiencyTrend, ChartColors::ProficiencyTrend, 2, 1.0);
+    UpperTrends->AddLine(data.TempoTrend, ChartColors::TempoTrend, 2, 1.0);
+    LowerTrends->AddLine(data.StabilityTrend, ChartColors::StabilityTrend, 2, 1.0);
+    LowerTrends->AddLine(data.ErrorsTrend, ChartColors::ErrorsTrend, 2, 10.0);
 
     MakeXAxes();
     FitAxes();
@@ -224,6 +242,8 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
 
 void TStatisticCharts::Hide()
 {
+    for (TPlotOverlay* overlay : {UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+        overlay->setVisible(false);
     for (std::size_t i = 0; i < PartList.size(); ++i) {
         if (!Attached[i])
             continue;
@@ -254,6 +274,24 @@ void TStatisticCharts::Show(bool fact, bool trend)
         AttachPart(part);
         Attached[i] = true;
     }
+    // Attaching a series fits the axes to its points; ours cover them all.
+    FitAxes();
+    UpperPoints->setVisible(fact);
+    LowerPoints->setVisible(fact);
+    UpperTrends->setVisible(trend);
+    LowerTrends->setVisible(trend);
+}
+
+int TStatisticCharts::VisiblePoints(const QChart* chart) const
+{
+    const TPlotOverlay* points = chart == Upper ? UpperPoints : LowerPoints;
+    return points->isVisible() ? points->PointCount() : 0;
+}
+
+int TStatisticCharts::VisibleTrendRuns(const QChart* chart) const
+{
+    const TPlotOverlay* trends = chart == Upper ? UpperTrends : LowerTrends;
+    return trends->isVisible() ? trends->RunCount() : 0;
 }
 
 int TStatisticCharts::AttachedCount(const QChart* chart) const
@@ -316,7 +354,7 @@ void TStatisticCharts::MakeXAxes()
 void TStatisticCharts::FitAxes()
 {
     double low = 0;
-    double high = HasData ? MaxX : 1;
+    double high = HasData ? MaxX : 100;
     if (Axis == TAxisXMode::DateTime) {
         low = HasData ? MinX : 0;
         if (high - low < 60000) {
@@ -328,7 +366,7 @@ void TStatisticCharts::FitAxes()
         low = std::pow(10.0, std::floor(std::log10(low)));
         high = std::max(high, low * 10);
     } else if (high <= 0) {
-        high = 1;
+        high = 100;
     }
     for (QAbstractAxis* axis : {UpperX, LowerX}) {
         if (auto* dates = qobject_cast<QDateTimeAxis*>(axis)) {
@@ -342,5 +380,8 @@ void TStatisticCharts::FitAxes()
         }
     }
     UpperY->setRange(0, MaxUpperY > 0 ? std::ceil(MaxUpperY * 1.05) : 100);
+    UpperY->applyNiceNumbers();
     LowerY->setRange(0, 100);
+    for (TPlotOverlay* overlay : {UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+        overlay->update();
 }

@@ -13,6 +13,7 @@ class QAbstractAxis;
 class QChart;
 class QValueAxis;
 class QXYSeries;
+class TPlotOverlay;
 
 // The series of the two charts of progress. Each figure is drawn as a few
 // Qt series: one per colour for points (a colour per point would be far too
@@ -58,6 +59,10 @@ public:
     const std::vector<TPart>& Parts() const { return PartList; }
     // The series attached to a chart.
     int AttachedCount(const QChart* chart) const;
+    // The trend runs and the points of actual values a chart shows (0 while
+    // hidden).
+    int VisibleTrendRuns(const QChart* chart) const;
+    int VisiblePoints(const QChart* chart) const;
     QAbstractAxis* AxisX(const QChart* chart) const;
     QValueAxis* AxisY(const QChart* chart) const;
 
@@ -74,6 +79,10 @@ private:
 
     QChart* Upper;
     QChart* Lower;
+    TPlotOverlay* UpperPoints;
+    TPlotOverlay* LowerPoints;
+    TPlotOverlay* UpperTrends;
+    TPlotOverlay* LowerTrends;
     std::vector<TPart> PartList;
     std::vector<bool> Attached;
     TAxisXMode Axis = TAxisXMode::KeysPressed;

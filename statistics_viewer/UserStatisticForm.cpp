@@ -7,6 +7,8 @@
 #include "statistics_viewer/StatisticCharts.h"
 #include "statistics_viewer/StatisticExport.h"
 
+#include "keyboard/KXKeyboard.h"
+
 #include <QAction>
 #include <QChart>
 #include <QChartView>
@@ -180,6 +182,14 @@ void TUserStatisticForm::BuildControls()
     // The third page: what each key costs.
     tsKeysPage = new TKeysPage(Language.LayoutFile, Language.Charset);
     tsKeysPage->setObjectName(QStringLiteral("tsKeys"));
+
+    // Wide enough for the whole keyboard of the keys page.
+    const int keyboardWidth = tsKeysPage->Keyboard()->width() + 40;
+    if (keyboardWidth > width()) {
+        resize(keyboardWidth, height());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
 
     pgCharts->addTab(tsProgress, QStringLiteral("Dynamics of study"));
     pgCharts->addTab(tsSessionsList, QStringLiteral("Data"));

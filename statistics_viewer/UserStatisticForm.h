@@ -72,6 +72,8 @@ public:
     const TKeyStatistics& KeyFigures() const { return KeyStats; }
 
     TStatisticCharts* Charts() const { return SeriesSet; }
+    QChart* UpperChart() const { return Chart; }
+    QChart* LowerChart() const { return Chart2; }
     TKeysPage* KeysPage() const { return tsKeysPage; }
 
 signals:
