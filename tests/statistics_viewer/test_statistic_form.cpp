@@ -12,11 +12,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QLabel>
 #include <QListWidget>
 #include <QLogValueAxis>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
+#include <QXYSeries>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +283,46 @@ TEST_F(StatisticForm, ExportWritesOneLinePerTask)
                    "ms,proficiency,tempo,stability,error share\r\n"
                    "2008-03-07-09-05-01.stat,1,2008-03-07 09:05:04,20,18,2,3800,240,299,100,2\r\n"
                    "2008-03-07-09-05-01.stat,2,2008-03-07 09:05:06,10,10,0,1800,300,299,100,0\r\n");
+}
+
+TEST_F(StatisticForm, ShowingTheWindowLoadsIt)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    QSignalSpy loaded(&form, &TUserStatisticForm::Loaded);
+    form.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(form.Tasks().size(), 1u);
+}
+
+TEST_F(StatisticForm, TextsComeFromTheLanguageFile)
+{
+    TMultilangForm::ClearLanguageFile();
+    WriteBytes(Folder / "Localization.ini",
+               "[General]\r\nCharset=0\r\n[UserStatisticForm]\r\nCaption=Statistik\r\n"
+               "Chart.Title=Fertigkeit / Tempo\r\ncbRange.Items=Letzte Sitzung//Gesamt\r\n"
+               "lbAxisX.Caption=X-Achse:\r\nMessage.Page.Keys=Tasten\r\n"
+               "Message.Series.Tempo=Takt\r\nMessage.Skip.Empty=leer\r\n");
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    Write("2008-03-08-09-05-01.stat", "");
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    form.SetLanguageFile(Folder / "Localization.ini");
+    Load(form);
+    EXPECT_EQ(form.UpperChart()->title(), "Fertigkeit / Tempo");
+    EXPECT_EQ(Find<QComboBox>(form, "cbRange")->itemText(1), "Gesamt");
+    EXPECT_EQ(Find<QLabel>(form, "lbAxisX")->text(), "X-Achse:");
+    auto* pages = Find<QTabWidget>(form, "pgCharts");
+    EXPECT_EQ(pages->tabText(pages->indexOf(form.KeysPage())), "Tasten");
+    const auto& parts = form.Charts()->Parts();
+    const auto tempo = std::find_if(parts.begin(), parts.end(), [](const auto& part) {
+        return part.Legend && part.Figure == TStatisticCharts::Tempo;
+    });
+    ASSERT_NE(tempo, parts.end());
+    EXPECT_EQ(tempo->Series->name(), "Takt");
+    auto* skipped = Find<QListWidget>(form, "lbSkippedList");
+    ASSERT_EQ(skipped->count(), 1);
+    EXPECT_TRUE(skipped->item(0)->text().endsWith(": leer"));
+    TMultilangForm::ClearLanguageFile();
 }
 
 } // namespace
