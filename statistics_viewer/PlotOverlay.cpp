@@ -86,8 +86,10 @@ void TPlotOverlay::AddPoints(const TPointSeriesData& points,
     update();
 }
 
-void TPlotOverlay::AddBars(const std::vector<TChartPoint>& bars, TColor color, double yScale)
+void TPlotOverlay::AddBars(const std::vector<TChartPoint>& bars, TColor color, double yScale,
+                           double maxWidth)
 {
+    BarWidth = maxWidth;
     BarColor = QColor(RedOf(color), GreenOf(color), BlueOf(color));
     Bars.reserve(Bars.size() + bars.size());
     for (const TChartPoint& bar : bars)
@@ -140,13 +142,21 @@ void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     const double left = option->exposedRect.left() - 4;
     const double right = option->exposedRect.right() + 4;
 
+    // A line wider than a pixel is drawn as one-pixel lines side by side: a
+    // wide pen's joins cost far more than the lines, with thousands of runs.
     QPolygonF polyline;
     for (const TRun& run : Runs) {
-        painter->setPen(run.Pen);
+        QPen pen = run.Pen;
+        const int strokes = std::max(1, pen.width());
+        pen.setWidth(0);
+        painter->setPen(pen);
         polyline.clear();
         const auto flush = [&] {
             if (polyline.size() > 1 && polyline.back().x() >= left && polyline.front().x() <= right)
-                painter->drawPolyline(polyline);
+                for (int stroke = 0; stroke < strokes; ++stroke) {
+                    painter->drawPolyline(polyline);
+                    polyline.translate(0, 1);
+                }
             polyline.clear();
         };
         // A point less than half a pixel from the last one kept adds nothing
@@ -180,9 +190,8 @@ void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
 
     const QRectF exposed = option->exposedRect;
     if (!Bars.empty()) {
-        // Bars as wide as their spacing allows, at most 4 pixels.
         const double spacing = area.width() / double(Bars.size());
-        const double width = std::clamp(spacing * 0.6, 1.0, 4.0);
+        const double width = std::clamp(spacing * 0.6, 1.0, std::max(1.0, BarWidth));
         const double zero =
             std::isnan(mapY(0)) ? area.bottom() : area.bottom() - mapY(0) * area.height();
         std::vector<QRectF> rects;
@@ -217,7 +226,8 @@ void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
             if (std::isnan(x) || std::isnan(y))
                 continue;
             const QPointF at(area.left() + x * area.width(), area.bottom() - y * area.height());
-            if (!reach.contains(at))
+            if (at.x() < reach.left() || at.x() > reach.right() || at.y() < reach.top() ||
+                at.y() > reach.bottom())
                 continue;
             const QPoint corner = (at - half).toPoint();
             const int column = std::clamp(int(std::lround(x * area.width())), -1, columns - 2) + 1;

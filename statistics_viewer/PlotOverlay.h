@@ -29,8 +29,9 @@ public:
     // their colour that marker makes.
     void AddPoints(const TPointSeriesData& points, const std::function<QImage(TColor)>& marker);
     // Adds a vertical bar from 0 up to each point (value times yScale), drawn
-    // under the points.
-    void AddBars(const std::vector<TChartPoint>& bars, TColor color, double yScale);
+    // under the points, as wide as their spacing allows up to maxWidth pixels.
+    void AddBars(const std::vector<TChartPoint>& bars, TColor color, double yScale,
+                 double maxWidth);
     void Clear();
     int RunCount() const;
     int PointCount() const;
@@ -59,4 +60,5 @@ private:
     std::vector<TPoints> PointGroups;
     std::vector<QPointF> Bars;
     QColor BarColor;
+    double BarWidth = 1;
 };

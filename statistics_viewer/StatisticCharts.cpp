@@ -34,19 +34,6 @@ QList<QPointF> ToPoints(const std::vector<TChartPoint>& points, double yScale = 
     return list;
 }
 
-// Vertical lines from 0 up to each point, joined along the X axis.
-QList<QPointF> ToSpikes(const std::vector<TChartPoint>& points, double yScale = 1.0)
-{
-    QList<QPointF> list;
-    list.reserve(static_cast<qsizetype>(points.size() * 3));
-    for (const TChartPoint& point : points) {
-        list.append(QPointF(point.X, 0));
-        list.append(QPointF(point.X, point.Y * yScale));
-        list.append(QPointF(point.X, 0));
-    }
-    return list;
-}
-
 // The picture of one point.
 QImage MarkerImage(TColor color, QScatterSeries::MarkerShape shape, int size)
 {
@@ -89,16 +76,18 @@ QScatterSeries* MakeLegendScatter(TColor color, QScatterSeries::MarkerShape shap
 } // namespace
 
 TStatisticCharts::TStatisticCharts(QChart* upper, QChart* lower, QObject* parent)
-    : QObject(parent), Upper(upper), Lower(lower), UpperPoints(new TPlotOverlay(upper)),
-      LowerPoints(new TPlotOverlay(lower)), UpperTrends(new TPlotOverlay(upper)),
-      LowerTrends(new TPlotOverlay(lower))
+    : QObject(parent), Upper(upper), Lower(lower), UpperMarks(new TPlotOverlay(upper)),
+      UpperPoints(new TPlotOverlay(upper)), LowerPoints(new TPlotOverlay(lower)),
+      UpperTrends(new TPlotOverlay(upper)), LowerTrends(new TPlotOverlay(lower))
 {
     // Trends over points, as they were attached after them.
+    UpperMarks->setZValue(800);
     UpperPoints->setZValue(900);
     LowerPoints->setZValue(900);
-    for (TPlotOverlay* overlay : {UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+    for (TPlotOverlay* overlay : {UpperMarks, UpperPoints, LowerPoints, UpperTrends, LowerTrends})
         overlay->setVisible(false);
     connect(Upper, &QChart::plotAreaChanged, this, [this] {
+        UpperMarks->PlotAreaChanged();
         UpperPoints->PlotAreaChanged();
         UpperTrends->PlotAreaChanged();
     });
@@ -192,9 +181,8 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
     bound(data.Errors, false);
 
     // Upper chart: the session marks and the error numbers always.
-    QLineSeries* separators = MakeLine(ChartColors::Separator, 1);
-    separators->replace(ToSpikes(data.Separators));
-    AddPart(separators, Upper, Always, None, false);
+    UpperMarks->Clear();
+    UpperMarks->AddBars(data.Separators, ChartColors::Separator, 1.0, 1.0);
     if (data.Errors.size() <= MaxErrorLabels && !data.Errors.empty()) {
         auto* labels = new QScatterSeries;
         labels->setMarkerSize(1);
@@ -226,7 +214,7 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
 
     // The error bars, shown ten times higher, under the stability points.
     AddPart(MakeLine(ChartColors::Errors, 4), Lower, Fact, Errors, true);
-    LowerPoints->AddBars(data.Errors, ChartColors::Errors, 10.0);
+    LowerPoints->AddBars(data.Errors, ChartColors::Errors, 10.0, 4.0);
 
     // Trends, the error trend shown ten times higher.
     UpperTrends->Clear();
@@ -242,7 +230,7 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
 
 void TStatisticCharts::Hide()
 {
-    for (TPlotOverlay* overlay : {UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+    for (TPlotOverlay* overlay : {UpperMarks, UpperPoints, LowerPoints, UpperTrends, LowerTrends})
         overlay->setVisible(false);
     for (std::size_t i = 0; i < PartList.size(); ++i) {
         if (!Attached[i])
@@ -267,8 +255,7 @@ void TStatisticCharts::Show(bool fact, bool trend)
     Hide();
     for (std::size_t i = 0; i < PartList.size(); ++i) {
         TPart& part = PartList[i];
-        const bool wanted =
-            part.Kind == Always || (part.Kind == Fact && fact) || (part.Kind == Trend && trend);
+        const bool wanted = part.Kind == Always || (part.Kind == Fact && fact);
         if (!wanted)
             continue;
         AttachPart(part);
@@ -276,6 +263,7 @@ void TStatisticCharts::Show(bool fact, bool trend)
     }
     // Attaching a series fits the axes to its points; ours cover them all.
     FitAxes();
+    UpperMarks->setVisible(true);
     UpperPoints->setVisible(fact);
     LowerPoints->setVisible(fact);
     UpperTrends->setVisible(trend);
@@ -292,11 +280,6 @@ int TStatisticCharts::VisibleTrendRuns(const QChart* chart) const
 {
     const TPlotOverlay* trends = chart == Upper ? UpperTrends : LowerTrends;
     return trends->isVisible() ? trends->RunCount() : 0;
-}
-
-int TStatisticCharts::AttachedCount(const QChart* chart) const
-{
-    return static_cast<int>(chart->series().size());
 }
 
 QAbstractAxis* TStatisticCharts::AxisX(const QChart* chart) const
@@ -375,6 +358,9 @@ void TStatisticCharts::FitAxes()
                                                    : QStringLiteral("dd.MM hh:mm"));
             dates->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(low)),
                             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(high)));
+        } else if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+            values->setRange(low, high);
+            values->applyNiceNumbers();
         } else {
             axis->setRange(low, high);
         }
@@ -382,6 +368,6 @@ void TStatisticCharts::FitAxes()
     UpperY->setRange(0, MaxUpperY > 0 ? std::ceil(MaxUpperY * 1.05) : 100);
     UpperY->applyNiceNumbers();
     LowerY->setRange(0, 100);
-    for (TPlotOverlay* overlay : {UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+    for (TPlotOverlay* overlay : {UpperMarks, UpperPoints, LowerPoints, UpperTrends, LowerTrends})
         overlay->update();
 }

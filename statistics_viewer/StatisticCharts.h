@@ -24,8 +24,9 @@ class TStatisticCharts : public QObject {
     Q_OBJECT
 
 public:
-    // The kinds of series, for showing and hiding.
-    enum TKind { Always, Fact, Trend };
+    // The kinds of series, for showing and hiding: always shown, or with the
+    // actual values.
+    enum TKind { Always, Fact };
 
     // Which figure a series draws (its legend entry, for those in the legend).
     enum TFigure { None, Proficiency, Tempo, Errors, Stability };
@@ -57,8 +58,6 @@ public:
                   const QString& stability);
 
     const std::vector<TPart>& Parts() const { return PartList; }
-    // The series attached to a chart.
-    int AttachedCount(const QChart* chart) const;
     // The trend runs and the points of actual values a chart shows (0 while
     // hidden).
     int VisibleTrendRuns(const QChart* chart) const;
@@ -79,6 +78,7 @@ private:
 
     QChart* Upper;
     QChart* Lower;
+    TPlotOverlay* UpperMarks;
     TPlotOverlay* UpperPoints;
     TPlotOverlay* LowerPoints;
     TPlotOverlay* UpperTrends;

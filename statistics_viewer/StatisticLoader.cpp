@@ -57,6 +57,19 @@ void TStatisticLoader::ReplayNext()
     ReplayFile(Parsed, StartMs(time), index);
 }
 
+void TStatisticLoader::TakeResults(TChartData& chart, std::vector<TTaskFigures>& tasks,
+                                   TKeyStatistics& keys, std::vector<TSkippedFile>& skipped)
+{
+    chart = std::move(Data);
+    Data.Clear();
+    tasks = std::move(TaskRows);
+    TaskRows.clear();
+    keys = KeyStats;
+    KeyStats.Clear();
+    skipped = std::move(SkippedFiles);
+    SkippedFiles.clear();
+}
+
 double TStatisticLoader::CurrentX(double dateTime) const
 {
     switch (Axis) {

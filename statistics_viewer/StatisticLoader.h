@@ -75,6 +75,9 @@ public:
     const TKeyStatistics& Keys() const { return KeyStats; }
     const std::vector<TSkippedFile>& Skipped() const { return SkippedFiles; }
     std::uint64_t KeystrokeCount() const { return Keystrokes; }
+    // Moves the results out, leaving them empty here.
+    void TakeResults(TChartData& chart, std::vector<TTaskFigures>& tasks, TKeyStatistics& keys,
+                     std::vector<TSkippedFile>& skipped);
     int FilesReplayed() const { return Replayed; }
 
     // The "*.stat" files directly in the folder, sorted by name (and so by

@@ -349,20 +349,19 @@ void TUserStatisticForm::timerEvent(QTimerEvent* event)
         LoadTimer.stop();
         return;
     }
-    const bool done = Loader->Step(std::chrono::steady_clock::now() + LoadSlice);
-    pgLoad->setValue(Loader->Progress());
-    if (done) {
+    // The charts are filled in a slice of their own, after the last file.
+    if (Loader->Done()) {
         LoadTimer.stop();
         FinishLoad();
+        return;
     }
+    Loader->Step(std::chrono::steady_clock::now() + LoadSlice);
+    pgLoad->setValue(Loader->Progress());
 }
 
 void TUserStatisticForm::FinishLoad()
 {
-    Data = Loader->Chart();
-    TaskRows = Loader->Tasks();
-    KeyStats = Loader->Keys();
-    Skipped = Loader->Skipped();
+    Loader->TakeResults(Data, TaskRows, KeyStats, Skipped);
     Loader.reset();
 
     SeriesSet->SetData(Data, LoadedAxis);

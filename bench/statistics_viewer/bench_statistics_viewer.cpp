@@ -52,19 +52,24 @@ struct TGapMonitor {
     QTimer Timer;
     TClock::time_point Last = TClock::now();
     double MaxGap = 0;
+    double MaxGapAt = 0; // ms after Start
+    TClock::time_point Started;
     TGapMonitor()
     {
         Timer.setInterval(0);
         QObject::connect(&Timer, &QTimer::timeout, [this] {
             const auto now = TClock::now();
-            MaxGap = std::max(MaxGap, Ms(now - Last));
+            if (Ms(now - Last) > MaxGap) {
+                MaxGap = Ms(now - Last);
+                MaxGapAt = Ms(Last - Started);
+            }
             Last = now;
         });
     }
     void Start()
     {
         MaxGap = 0;
-        Last = TClock::now();
+        Last = Started = TClock::now();
         Timer.start();
     }
 };
@@ -156,9 +161,10 @@ int main(int argc, char** argv)
         monitor.Timer.stop();
         std::printf(
             "overall dynamics (%s): loaded in %.0f ms, drawn in %.0f ms more, total %.0f ms; "
-            "longest gap between event-queue looks while loading %.1f ms\n",
+            "longest gap between event-queue looks while loading %.1f ms (from %.0f ms)\n",
             mode == TUserStatisticForm::AxisKeys ? "buttons pressed" : "date/time",
-            Ms(loaded - start), Ms(drawn - loaded), Ms(drawn - start), loadGap);
+            Ms(loaded - start), Ms(drawn - loaded), Ms(drawn - start), loadGap,
+            loadGap == monitor.MaxGap ? monitor.MaxGapAt : Ms(monitor.Last - start));
     }
     std::printf(
         "tasks %zu, series points: proficiency %zu, tempo %zu, stability %zu, trend runs %zu\n",
