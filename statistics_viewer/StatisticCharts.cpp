@@ -73,6 +73,18 @@ QScatterSeries* MakeLegendScatter(TColor color, QScatterSeries::MarkerShape shap
     return series;
 }
 
+// 1, 2 or 5 times a power of ten, at least raw.
+double NiceStep(double raw)
+{
+    if (!(raw > 0))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * power >= raw)
+            return factor * power;
+    return 10 * power;
+}
+
 } // namespace
 
 TStatisticCharts::TStatisticCharts(QChart* upper, QChart* lower, QObject* parent)
@@ -359,8 +371,11 @@ void TStatisticCharts::FitAxes()
             dates->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(low)),
                             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(high)));
         } else if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+            // The range of the data, with ticks at round numbers in it.
             values->setRange(low, high);
-            values->applyNiceNumbers();
+            values->setTickType(QValueAxis::TicksDynamic);
+            values->setTickAnchor(0);
+            values->setTickInterval(NiceStep((high - low) / 5));
         } else {
             axis->setRange(low, high);
         }

@@ -124,10 +124,8 @@ TEST_F(StatisticForm, LastSessionAndOverallDynamics)
     EXPECT_EQ(form->Tasks()[2].X, 60);
     axis = qobject_cast<QValueAxis*>(form->Charts()->AxisX(upper));
     ASSERT_TRUE(axis);
-    // From 0 to a round number that holds every point.
     EXPECT_EQ(axis->min(), 0);
-    EXPECT_GE(axis->max(), 60);
-    EXPECT_LE(axis->max(), 80);
+    EXPECT_EQ(axis->max(), 60);
     // Points drawn: proficiency and tempo of three tasks, trends of two runs each.
     EXPECT_EQ(form->Charts()->VisiblePoints(upper), 6);
     EXPECT_EQ(form->Charts()->VisibleTrendRuns(upper), 4);
