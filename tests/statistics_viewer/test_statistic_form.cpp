@@ -11,6 +11,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QLabel>
 #include <QListWidget>
@@ -221,6 +222,25 @@ TEST_F(StatisticForm, ASecondLoadDuringALoadDoesNotStart)
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(form->Tasks().size(), 9u);
     EXPECT_FALSE(form->IsLoading());
+}
+
+TEST_F(StatisticForm, ClosingDuringALoadStopsIt)
+{
+    for (int day = 1; day <= 9; ++day)
+        Write("2008-03-0" + std::to_string(day) + "-09-05-01.stat", TaskText(30, 1));
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    Find<QComboBox>(form, "cbRange")->setCurrentIndex(TUserStatisticForm::RangeOverall);
+    ASSERT_TRUE(form.IsLoading());
+    QSignalSpy loaded(&form, &TUserStatisticForm::Loaded);
+    form.reject();
+    EXPECT_FALSE(form.IsLoading());
+    EXPECT_TRUE(Find<QWidget>(form, "pnProgressChardControl")->isEnabled());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.count(), 0);
+    // It loads again when asked.
+    Load(form);
+    EXPECT_EQ(form.Tasks().size(), 9u);
 }
 
 TEST_F(StatisticForm, KeysPageColoursTheKeyboardByErrorRate)
