@@ -1,0 +1,349 @@
+#include "statistics_viewer/KeysPage.h"
+#include "statistics_viewer/StatisticCharts.h"
+#include "statistics_viewer/UserStatisticForm.h"
+
+#include "keyboard/KXKeyboard.h"
+#include "persistence/User.h"
+#include "persistence/Users.h"
+#include "support/TempFolder.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeAxis>
+#include <QLabel>
+#include <QListWidget>
+#include <QLogValueAxis>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QXYSeries>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string TaskText(int keys, int errors, int interval = 200)
+{
+    std::string text = "*\r\n";
+    for (int i = 0; i < keys; ++i) {
+        const char expected = static_cast<char>('a' + i % 26);
+        const bool wrong = i >= 1 && i <= errors;
+        text += std::to_string(i == 0 ? 1000 : interval) + "\t" + expected + "\t" +
+                (wrong ? 'X' : expected) + "\r\n";
+    }
+    return text;
+}
+
+class StatisticForm : public testing::Test {
+protected:
+    StatisticForm() : Users({Folder / "Users"}), User("Student", Users)
+    {
+        User.SetLanguage("English");
+        Statistic = std::filesystem::path(User.GetFolder()) / "English" / "Statistic";
+    }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::filesystem::create_directories(Statistic);
+        WriteBytes(Statistic / name, text);
+    }
+
+    // Creates the window and waits for its first load.
+    std::unique_ptr<TUserStatisticForm> Open(const std::string& layout = {})
+    {
+        auto form = std::make_unique<TUserStatisticForm>(User, TStatisticLanguage{layout, 0});
+        Load(*form);
+        return form;
+    }
+
+    static void Load(TUserStatisticForm& form)
+    {
+        QSignalSpy loaded(&form, &TUserStatisticForm::Loaded);
+        form.acLoadDataExecute();
+        if (form.IsLoading()) {
+            ASSERT_TRUE(loaded.wait(10000));
+        }
+    }
+    // Changing a list starts a load; waits for it.
+    static void Choose(TUserStatisticForm& form, const char* list, int item)
+    {
+        QSignalSpy loaded(&form, &TUserStatisticForm::Loaded);
+        auto* combo = form.findChild<QComboBox*>(list);
+        ASSERT_TRUE(combo);
+        combo->setCurrentIndex(item);
+        if (form.IsLoading()) {
+            ASSERT_TRUE(loaded.wait(10000));
+        }
+    }
+    template <class T> static T* Find(TUserStatisticForm& form, const char* name)
+    {
+        T* child = form.findChild<T*>(name);
+        EXPECT_TRUE(child) << name;
+        return child;
+    }
+
+    TTempFolder Folder;
+    TUsers Users;
+    TUser User;
+    std::filesystem::path Statistic;
+};
+
+TEST_F(StatisticForm, CaptionAndNoFiles)
+{
+    auto form = Open();
+    EXPECT_EQ(form->windowTitle(), "Student: English");
+    EXPECT_EQ(Find<QListWidget>(*form, "lbFilesList")->count(), 0);
+    EXPECT_TRUE(form->Tasks().empty());
+    EXPECT_TRUE(Find<QWidget>(*form, "pnProgressChardControl")->isEnabled());
+    EXPECT_FALSE(form->IsLoading());
+}
+
+TEST_F(StatisticForm, LastSessionAndOverallDynamics)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0) + TaskText(20, 1));
+    Write("2008-03-08-10-00-00.stat", TaskText(20, 2));
+    auto form = Open();
+    EXPECT_EQ(Find<QListWidget>(*form, "lbFilesList")->count(), 2);
+    // The last session only, its X from 0.
+    ASSERT_EQ(form->Tasks().size(), 1u);
+    EXPECT_EQ(form->Tasks()[0].X, 20);
+    QChart* upper = form->UpperChart();
+    auto* axis = qobject_cast<QValueAxis*>(form->Charts()->AxisX(upper));
+    ASSERT_TRUE(axis);
+    EXPECT_EQ(upper->axes(Qt::Horizontal).size(), 1);
+    EXPECT_EQ(axis->min(), 0);
+    EXPECT_EQ(axis->max(), 20);
+
+    Choose(*form, "cbRange", TUserStatisticForm::RangeOverall);
+    ASSERT_EQ(form->Tasks().size(), 3u);
+    EXPECT_EQ(form->Tasks()[2].X, 60);
+    axis = qobject_cast<QValueAxis*>(form->Charts()->AxisX(upper));
+    ASSERT_TRUE(axis);
+    EXPECT_EQ(axis->min(), 0);
+    EXPECT_EQ(axis->max(), 60);
+    // Points drawn: proficiency and tempo of three tasks, trends of two runs each.
+    EXPECT_EQ(form->Charts()->VisiblePoints(upper), 6);
+    EXPECT_EQ(form->Charts()->VisibleTrendRuns(upper), 4);
+}
+
+TEST_F(StatisticForm, DateTimeDisablesTheLogarithmicScale)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    auto form = Open();
+    auto* logarithmic = Find<QCheckBox>(*form, "cbAxisXLogarithmic");
+    QChart* upper = form->UpperChart();
+    QChart* lower = form->LowerChart();
+    logarithmic->setChecked(true);
+    EXPECT_TRUE(qobject_cast<QLogValueAxis*>(form->Charts()->AxisX(upper)));
+    EXPECT_TRUE(qobject_cast<QLogValueAxis*>(form->Charts()->AxisX(lower)));
+
+    Choose(*form, "cbAxisX", TUserStatisticForm::AxisDateTime);
+    EXPECT_FALSE(logarithmic->isEnabled());
+    EXPECT_FALSE(logarithmic->isChecked());
+    for (QChart* chart : {upper, lower}) {
+        auto* dates = qobject_cast<QDateTimeAxis*>(form->Charts()->AxisX(chart));
+        ASSERT_TRUE(dates);
+        EXPECT_EQ(chart->axes(Qt::Horizontal).size(), 1);
+        // The file's start plus the task's time.
+        EXPECT_EQ(dates->min(),
+                  QDateTime(QDate(2008, 3, 7), QTime(9, 5, 1)).addMSecs(3800).addSecs(-1800));
+    }
+
+    Choose(*form, "cbAxisX", TUserStatisticForm::AxisKeys);
+    EXPECT_TRUE(logarithmic->isEnabled());
+    EXPECT_FALSE(logarithmic->isChecked());
+    EXPECT_TRUE(qobject_cast<QValueAxis*>(form->Charts()->AxisX(upper)));
+}
+
+TEST_F(StatisticForm, TheTwoCheckBoxesAreNeverBothUnchecked)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0) + TaskText(20, 0));
+    auto form = Open();
+    auto* fact = Find<QCheckBox>(*form, "cbFactSeries");
+    auto* trend = Find<QCheckBox>(*form, "cbTradeSeries");
+    QChart* lower = form->LowerChart();
+    struct TStep {
+        QCheckBox* Box;
+        bool Checked;
+        bool Fact, Trend;
+    };
+    const TStep steps[] = {
+        {fact, false, false, true},  // trends only
+        {trend, false, true, false}, // unchecking trends checks the actual values
+        {trend, true, true, true},   {trend, false, true, false},
+        {fact, false, false, true}, // and the other way round
+    };
+    for (const TStep& step : steps) {
+        step.Box->setChecked(step.Checked);
+        EXPECT_EQ(fact->isChecked(), step.Fact);
+        EXPECT_EQ(trend->isChecked(), step.Trend);
+        EXPECT_EQ(form->Charts()->VisiblePoints(lower) > 0, step.Fact);
+        EXPECT_EQ(form->Charts()->VisibleTrendRuns(lower) > 0, step.Trend);
+    }
+}
+
+TEST_F(StatisticForm, MalformedFilesAreListedAndTheOthersLoad)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    Write("2008-03-08-09-05-01.stat", "*\r\n100\ta\r\n");
+    Write("2008-03-09.stat", TaskText(20, 0));
+    Write("2008-03-10-09-05-01.stat", TaskText(10, 0));
+    auto form = Open();
+    Choose(*form, "cbRange", TUserStatisticForm::RangeOverall);
+    EXPECT_EQ(form->Tasks().size(), 2u);
+    auto* skipped = Find<QListWidget>(*form, "lbSkippedList");
+    ASSERT_EQ(skipped->count(), 2);
+    EXPECT_TRUE(skipped->item(0)->text().endsWith(
+        "2008-03-08-09-05-01.stat: line 2 has fewer than three fields"))
+        << skipped->item(0)->text().toStdString();
+    EXPECT_TRUE(
+        skipped->item(1)->text().endsWith("2008-03-09.stat: the name is not a date and time"));
+    EXPECT_TRUE(Find<QWidget>(*form, "pnProgressChardControl")->isEnabled());
+}
+
+TEST_F(StatisticForm, ASecondLoadDuringALoadDoesNotStart)
+{
+    for (int day = 1; day <= 9; ++day)
+        Write("2008-03-0" + std::to_string(day) + "-09-05-01.stat", TaskText(30, 1));
+    auto form = std::make_unique<TUserStatisticForm>(User, TStatisticLanguage{});
+    Find<QComboBox>(*form, "cbRange")->setCurrentIndex(TUserStatisticForm::RangeOverall);
+    QSignalSpy loaded(form.get(), &TUserStatisticForm::Loaded);
+    ASSERT_TRUE(form->IsLoading());
+    EXPECT_FALSE(Find<QWidget>(*form, "pnProgressChardControl")->isEnabled());
+    form->acLoadDataExecute();
+    Find<QComboBox>(*form, "cbAxisX")->setCurrentIndex(TUserStatisticForm::AxisMinutes);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(form->Tasks().size(), 9u);
+    EXPECT_FALSE(form->IsLoading());
+}
+
+TEST_F(StatisticForm, ClosingDuringALoadStopsIt)
+{
+    for (int day = 1; day <= 9; ++day)
+        Write("2008-03-0" + std::to_string(day) + "-09-05-01.stat", TaskText(30, 1));
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    Find<QComboBox>(form, "cbRange")->setCurrentIndex(TUserStatisticForm::RangeOverall);
+    ASSERT_TRUE(form.IsLoading());
+    QSignalSpy loaded(&form, &TUserStatisticForm::Loaded);
+    form.reject();
+    EXPECT_FALSE(form.IsLoading());
+    EXPECT_TRUE(Find<QWidget>(form, "pnProgressChardControl")->isEnabled());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.count(), 0);
+    // It loads again when asked.
+    Load(form);
+    EXPECT_EQ(form.Tasks().size(), 9u);
+}
+
+TEST_F(StatisticForm, KeysPageColoursTheKeyboardByErrorRate)
+{
+    // 'a' mistyped once in four, 'b' never; 'c' is the first keystroke of the
+    // task only, which counts for errors but not for intervals.
+    Write("2008-03-07-09-05-01.stat", "*\r\n900\tc\tc\r\n100\ta\ta\r\n120\ta\tb\r\n140\tb\tb\r\n"
+                                      "160\ta\ta\r\n180\ta\ta\r\n200\tb\tb\r\n");
+    const std::string layout =
+        std::string(KEXORA_SOURCE_DIR) + "/data/Modules/Languages/English.Layout";
+    auto form = Open(layout);
+    TKeysPage* keys = form->KeysPage();
+    ASSERT_EQ(keys->Keyboard()->Mode(), TKeyboardMode::DisplayOnly);
+
+    const TKXKeyboardButton* a = nullptr;
+    const TKXKeyboardButton* b = nullptr;
+    const TKXKeyboardButton* q = nullptr;
+    for (const auto& button : keys->Keyboard()->Buttons()) {
+        if (button->Value == 'a')
+            a = button.get();
+        if (button->Value == 'b')
+            b = button.get();
+        if (button->Value == 'q')
+            q = button.get();
+    }
+    ASSERT_TRUE(a && b && q);
+    EXPECT_EQ(keys->KeyFigures(a->ScanCode).Expected, 4u);
+    EXPECT_EQ(keys->KeyFigures(a->ScanCode).Mistyped, 1u);
+    EXPECT_DOUBLE_EQ(keys->KeyFigures(a->ScanCode).MeanInterval(), (100 + 160 + 180) / 3.0);
+    // The worst key is red, a key without errors green, a key never typed grey.
+    EXPECT_EQ(keys->KeyColors().at(a->ScanCode), TKeysPage::HeatColor(1.0));
+    EXPECT_EQ(keys->KeyColors().at(b->ScanCode), TKeysPage::HeatColor(0.0));
+    EXPECT_EQ(keys->KeyColors().at(q->ScanCode), TKeysPage::NoDataColor);
+    EXPECT_EQ(a->Color, TKeysPage::HeatColor(1.0));
+
+    // By mean interval: 'b' (140, 200) is slower than 'a'.
+    keys->SetMeasure(TKeysPage::MeanInterval);
+    EXPECT_EQ(keys->KeyColors().at(a->ScanCode), TKeysPage::HeatColor(0.0));
+    EXPECT_EQ(keys->KeyColors().at(b->ScanCode), TKeysPage::HeatColor(1.0));
+    // The 'c' key has no timed keystroke: no interval to show.
+    const TKXKeyboardButton* c = keys->Keyboard()->FindButton(46);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(keys->KeyColors().at(c->ScanCode), TKeysPage::NoDataColor);
+
+    // The table: one row per expected character, sortable by number.
+    QTableWidget* table = keys->Table();
+    ASSERT_EQ(table->rowCount(), 3);
+    table->sortItems(3, Qt::DescendingOrder);
+    EXPECT_EQ(table->item(0, 0)->text(), "a");
+    EXPECT_EQ(table->item(0, 3)->text(), "25.0");
+    EXPECT_EQ(table->item(0, 5)->text(), "b (1)");
+}
+
+TEST_F(StatisticForm, ExportWritesOneLinePerTask)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 2) + TaskText(10, 0));
+    auto form = Open();
+    ASSERT_TRUE(form->ExportCsv(Folder / "tasks.csv"));
+    const std::string csv = ReadBytes(Folder / "tasks.csv");
+    EXPECT_EQ(csv, "file,task,date-time,keys,right,wrong,task time "
+                   "ms,proficiency,tempo,stability,error share\r\n"
+                   "2008-03-07-09-05-01.stat,1,2008-03-07 09:05:04,20,18,2,3800,240,299,100,2\r\n"
+                   "2008-03-07-09-05-01.stat,2,2008-03-07 09:05:06,10,10,0,1800,300,299,100,0\r\n");
+}
+
+TEST_F(StatisticForm, ShowingTheWindowLoadsIt)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    QSignalSpy loaded(&form, &TUserStatisticForm::Loaded);
+    form.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(form.Tasks().size(), 1u);
+}
+
+TEST_F(StatisticForm, TextsComeFromTheLanguageFile)
+{
+    TMultilangForm::ClearLanguageFile();
+    WriteBytes(Folder / "Localization.ini",
+               "[General]\r\nCharset=0\r\n[UserStatisticForm]\r\nCaption=Statistik\r\n"
+               "Chart.Title=Fertigkeit / Tempo\r\ncbRange.Items=Letzte Sitzung//Gesamt\r\n"
+               "lbAxisX.Caption=X-Achse:\r\nMessage.Page.Keys=Tasten\r\n"
+               "Message.Series.Tempo=Takt\r\nMessage.Skip.Empty=leer\r\n");
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    Write("2008-03-08-09-05-01.stat", "");
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    form.SetLanguageFile(Folder / "Localization.ini");
+    Load(form);
+    EXPECT_EQ(form.UpperChart()->title(), "Fertigkeit / Tempo");
+    EXPECT_EQ(Find<QComboBox>(form, "cbRange")->itemText(1), "Gesamt");
+    EXPECT_EQ(Find<QLabel>(form, "lbAxisX")->text(), "X-Achse:");
+    auto* pages = Find<QTabWidget>(form, "pgCharts");
+    EXPECT_EQ(pages->tabText(pages->indexOf(form.KeysPage())), "Tasten");
+    const auto& parts = form.Charts()->Parts();
+    const auto tempo = std::find_if(parts.begin(), parts.end(), [](const auto& part) {
+        return part.Legend && part.Figure == TStatisticCharts::Tempo;
+    });
+    ASSERT_NE(tempo, parts.end());
+    EXPECT_EQ(tempo->Series->name(), "Takt");
+    auto* skipped = Find<QListWidget>(form, "lbSkippedList");
+    ASSERT_EQ(skipped->count(), 1);
+    EXPECT_TRUE(skipped->item(0)->text().endsWith(": leer"));
+    TMultilangForm::ClearLanguageFile();
+}
+
+} // namespace
