@@ -6,3 +6,7 @@
 // window for the user and the base, sets its generator's level (unless it is
 // 0), runs the session modally and deletes the window.
 TStartForm::TSessionRunner SessionRunner(QWidget* startWindow);
+
+// Gives the session the windows it opens (manual, about box, statistics),
+// which live in folders built after it. Called once at start-up.
+void InstallSessionHooks();

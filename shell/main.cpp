@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
+#include "shell/SessionRunner.h"
 #include "ui/MessageBox.h"
 
 #include <QIcon>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // says when the run is over.
     TApplication::setQuitOnLastWindowClosed(false);
     InstallMessageBoxHandler();
+    InstallSessionHooks();
 
     try {
         TMainForm mainForm;

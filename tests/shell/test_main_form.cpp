@@ -1,6 +1,6 @@
 #include "shell/MainForm.h"
 
-#include "model/ModelFixtures.h"
+#include "support/ModelFixtures.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"

@@ -1,7 +1,7 @@
 #include "shell/StartForm.h"
 
 #include "model/KXBase.h"
-#include "model/ModelFixtures.h"
+#include "support/ModelFixtures.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
