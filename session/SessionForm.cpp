@@ -446,20 +446,37 @@ void TSessionForm::actShowHideKeyboardExecute()
 
 void TSessionForm::actShowAboutExecute()
 {
-    if (SessionHooks().ShowAbout)
+    if (SessionHooks().ShowAbout) {
         SessionHooks().ShowAbout(this);
+        TakeFocusBack();
+    }
 }
 
 void TSessionForm::actShowIntroductionExecute()
 {
-    if (SessionHooks().ShowIntroduction)
+    if (SessionHooks().ShowIntroduction) {
         SessionHooks().ShowIntroduction(this, *User, false);
+        TakeFocusBack();
+    }
 }
 
 void TSessionForm::actShowStatisticExecute()
 {
-    if (SessionHooks().ShowStatistic)
+    if (SessionHooks().ShowStatistic) {
         SessionHooks().ShowStatistic(this, *User, *Base);
+        TakeFocusBack();
+    }
+}
+
+void TSessionForm::TakeFocusBack()
+{
+    // A window manager gives the keyboard back to the session when one of
+    // its windows closes; a bare X server leaves it nowhere, and the session
+    // would take no keys until clicked.
+    if (isVisible() && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TSessionForm::actOnOffMetronomeExecute()
@@ -699,8 +716,10 @@ void TSessionForm::FormActivate()
         return;
     PendingAutoShow = false;
     QCoreApplication::processEvents();
-    if (SessionHooks().ShowIntroduction)
+    if (SessionHooks().ShowIntroduction) {
         SessionHooks().ShowIntroduction(this, *User, true);
+        TakeFocusBack();
+    }
 }
 
 void TSessionForm::FormDestroy()

@@ -124,6 +124,7 @@ private:
     void actStatusBarTurnExecute();
     void RxTrayIconClick();
     void CompileWorkspace(int type);
+    void TakeFocusBack();
     void Run(const char* action);
 
     TUser* User;
