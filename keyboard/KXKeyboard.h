@@ -76,7 +76,10 @@ public:
 
     // Remembered settings: Name + ".Visible", ".BorderColor", ".BackgroundColor"
     // in the section. TOptions reads and writes like TIniOptions
-    // (ReadBool/ReadColor/WriteBool/WriteColor with section, key, value).
+    // (ReadBool/ReadColor/WriteBool/WriteColor with section, key, value, and
+    // GetLastError). Both return false when the store reported a failure for
+    // any of the settings (the settings are applied or written as far as
+    // they could be).
     template <class TOptions> bool LoadState(TOptions& options, const std::string& section);
     template <class TOptions> bool SaveState(TOptions& options, const std::string& section);
 
@@ -108,19 +111,27 @@ private:
 template <class TOptions> bool TKXKeyboard::LoadState(TOptions& options, const std::string& section)
 {
     const std::string name = Name();
+    bool ok = true;
     const bool visible = options.ReadBool(section, name + ".Visible", !isHidden());
+    ok = options.GetLastError().empty() && ok;
     BorderColor = options.ReadColor(section, name + ".BorderColor", BorderColor);
+    ok = options.GetLastError().empty() && ok;
     BackgroundColor = options.ReadColor(section, name + ".BackgroundColor", BackgroundColor);
+    ok = options.GetLastError().empty() && ok;
     setVisible(visible);
     update();
-    return true;
+    return ok;
 }
 
 template <class TOptions> bool TKXKeyboard::SaveState(TOptions& options, const std::string& section)
 {
     const std::string name = Name();
+    bool ok = true;
     options.WriteBool(section, name + ".Visible", !isHidden());
+    ok = options.GetLastError().empty() && ok;
     options.WriteColor(section, name + ".BorderColor", BorderColor);
+    ok = options.GetLastError().empty() && ok;
     options.WriteColor(section, name + ".BackgroundColor", BackgroundColor);
-    return true;
+    ok = options.GetLastError().empty() && ok;
+    return ok;
 }
