@@ -161,4 +161,6 @@ write("regression", "statistic_file", "backwards",
       "*\r\n5000\ta\ta\r\n-6000\tb\tb\r\n10\tc\tc\r\n")
 write("regression", "statistic_file", "beyond-32-bits", "*\r\n4294967295\ta\ta\r\n")
 write("regression", "statistic_file", "double-sign", "*\r\n--5\ta\ta\r\n")
+# found by fuzzing: counted intervals that are all 0 made the stability 0 / 0
+write("regression", "statistic_file", "zero-intervals", "*\r\n5000\ta\ta\r\n0\ta\ta\r\n0\ta\ta\r\n0\ta\ta")
 write("regression", "statistic_file", "fast-keys", "*\r\n1\ta\ta\r\n1\ta\ta\r\n" + "0\ta\ta\r\n" * 3000)

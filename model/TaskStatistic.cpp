@@ -116,7 +116,10 @@ int TTaskStatistic::GetTempo() const
 
 double TTaskStatistic::GetStability() const
 {
-    if (IntervalStats.Count() < 2)
+    // Intervals that are all 0 (keys within one millisecond, or a clock that
+    // stepped back) tell no more of a rhythm than too few intervals do; the
+    // ratio below would be 0 / 0.
+    if (IntervalStats.Count() < 2 || !(IntervalStats.Mean() > 0))
         return 0;
     return std::pow(2.0, -(IntervalStats.StdDev() / IntervalStats.Mean()));
 }

@@ -135,6 +135,16 @@ TEST(Statistic, KeyStampedBeforeTheTaskStartAndHugeSums)
     EXPECT_EQ(stat.GetTaskTime(), 5);
     EXPECT_DOUBLE_EQ(stat.GetStability(), 0.5); // intervals 5 and 0
 
+    // Only intervals of 0: no rhythm to measure, and no 0 / 0.
+    TTaskStatistic still(nullptr);
+    still.SetClock([] { return 5000u; });
+    still.Reset();
+    for (std::uint32_t time : {5000u, 5000u, 4000u, 4000u})
+        still.AddKeystroke(time, 'a', 'a');
+    EXPECT_EQ(still.GetTaskTime(), 0);
+    EXPECT_EQ(still.GetStability(), 0.0);
+    EXPECT_EQ(still.GetProficiency(), 0);
+
     // Intervals that each fit but add up beyond an int: the figures stay in
     // range instead of wrapping to negative numbers.
     TTaskStatistic slow(nullptr);
