@@ -17,3 +17,13 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
+
+# The model once more without the sanitizers: AddressSanitizer switches the
+# element pool off, so only this build tests the pool as shipped.
+if [ $# -eq 0 ]; then
+    PLAIN_DIR=${KEXORA_PLAIN_BUILD_DIR:-build/test-plain}
+    cmake -S . -B "$PLAIN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEXORA_SANITIZE=OFF \
+          -DKEXORA_BUILD_TESTS=ON -DKEXORA_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$PLAIN_DIR" -j2 --target model_tests
+    ctest --test-dir "$PLAIN_DIR" --output-on-failure -j2 -R '^model_' -E 'clang'
+fi

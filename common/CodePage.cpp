@@ -10,16 +10,26 @@
 int CharsetToCodePage(int charset)
 {
     switch (charset) {
-    case 0:   return 1252; // ANSI (Western)
-    case 238: return 1250; // Eastern European
-    case 204: return 1251; // Cyrillic
-    case 161: return 1253; // Greek
-    case 162: return 1254; // Turkish
-    case 177: return 1255; // Hebrew
-    case 178: return 1256; // Arabic
-    case 186: return 1257; // Baltic
-    case 163: return 1258; // Vietnamese
-    default:  return 1252;
+    case 0:
+        return 1252; // ANSI (Western)
+    case 238:
+        return 1250; // Eastern European
+    case 204:
+        return 1251; // Cyrillic
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 186:
+        return 1257; // Baltic
+    case 163:
+        return 1258; // Vietnamese
+    default:
+        return 1252;
     }
 }
 
@@ -175,48 +185,82 @@ std::string Utf32ToUtf8(const std::u32string& text)
     return out;
 }
 
+namespace {
+// The length of the well-formed UTF-8 sequence at s[i], with its code point,
+// or 0: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t DecodeOne(const unsigned char* s, std::size_t n, std::size_t i, char32_t& ch)
+{
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+        ch = c;
+        return 1;
+    }
+    std::size_t extra = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        ch = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        ch = c & 0x0F;
+        if (c == 0xE0)
+            low = 0xA0; // overlong below U+0800
+        else if (c == 0xED)
+            high = 0x9F; // surrogates U+D800..U+DFFF
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        ch = c & 0x07;
+        if (c == 0xF0)
+            low = 0x90; // overlong below U+10000
+        else if (c == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0; // a continuation byte, C0, C1 or F5..FF
+    }
+    if (i + extra >= n)
+        return 0;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const unsigned char b = s[i + k];
+        if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80)
+            return 0;
+        ch = (ch << 6) | (b & 0x3F);
+    }
+    return 1 + extra;
+}
+} // namespace
+
+std::size_t FindInvalidUtf8(const std::string& utf8)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        char32_t ch = 0;
+        const std::size_t length = DecodeOne(s, n, i, ch);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string::npos;
+}
+
 std::u32string Utf8ToUtf32(const std::string& utf8)
 {
     std::u32string out;
     out.reserve(utf8.size());
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    size_t i = 0;
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
     while (i < n) {
-        const unsigned char c = s[i];
-        int extra = 0;
         char32_t ch = 0;
-        if (c < 0x80) {
-            ch = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            ch = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            ch = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            ch = c & 0x07;
-        } else {
-            out.push_back(TCodePage::Placeholder);
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            ch = (ch << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok) {
+        const std::size_t length = DecodeOne(s, n, i, ch);
+        if (length == 0) {
             out.push_back(TCodePage::Placeholder);
             ++i;
             continue;
         }
         out.push_back(ch);
-        i += 1 + extra;
+        i += length;
     }
     return out;
 }

@@ -46,7 +46,12 @@ private:
     std::unordered_map<char32_t, unsigned char> Reverse;
 };
 
-// UTF-8 helpers. Invalid sequences decode to U+FFFD, one per bad byte.
+// UTF-8 helpers. Decoding is strict: a byte that does not begin a well-formed
+// sequence (overlong forms, surrogates and code points above U+10FFFF
+// included) decodes to U+FFFD, one per bad byte.
 std::u32string Utf8ToUtf32(const std::string& utf8);
+// The offset of the first byte that does not begin a well-formed sequence, or
+// std::string::npos when the whole text is valid UTF-8.
+std::size_t FindInvalidUtf8(const std::string& utf8);
 std::string Utf32ToUtf8(const std::u32string& text);
 void AppendUtf8(std::string& out, char32_t ch);

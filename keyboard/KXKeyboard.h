@@ -92,7 +92,10 @@ public:
 
     // Remembered settings: Name + ".Visible", ".BorderColor", ".BackgroundColor"
     // in the section. TOptions reads and writes like TIniOptions
-    // (ReadBool/ReadColor/WriteBool/WriteColor with section, key, value).
+    // (ReadBool/ReadColor/WriteBool/WriteColor with section, key, value, and
+    // optionally GetLastError). Both return false when the store reported a failure for
+    // any of the settings (the settings are applied or written as far as
+    // they could be).
     template <class TOptions> bool LoadState(TOptions& options, const std::string& section);
     template <class TOptions> bool SaveState(TOptions& options, const std::string& section);
 
@@ -127,22 +130,40 @@ private:
     std::string LastError;
 };
 
+// Whether the last call on a store failed; a store without GetLastError
+// never reports failures.
+template <class TOptions> bool StoreReportsFailure(const TOptions& options)
+{
+    if constexpr (requires { options.GetLastError().empty(); })
+        return !options.GetLastError().empty();
+    else
+        return false;
+}
+
 template <class TOptions> bool TKXKeyboard::LoadState(TOptions& options, const std::string& section)
 {
     const std::string name = Name();
+    bool ok = true;
     const bool visible = options.ReadBool(section, name + ".Visible", !isHidden());
+    ok = !StoreReportsFailure(options) && ok;
     BorderColor = options.ReadColor(section, name + ".BorderColor", BorderColor);
+    ok = !StoreReportsFailure(options) && ok;
     BackgroundColor = options.ReadColor(section, name + ".BackgroundColor", BackgroundColor);
+    ok = !StoreReportsFailure(options) && ok;
     setVisible(visible);
     update();
-    return true;
+    return ok;
 }
 
 template <class TOptions> bool TKXKeyboard::SaveState(TOptions& options, const std::string& section)
 {
     const std::string name = Name();
+    bool ok = true;
     options.WriteBool(section, name + ".Visible", !isHidden());
+    ok = !StoreReportsFailure(options) && ok;
     options.WriteColor(section, name + ".BorderColor", BorderColor);
+    ok = !StoreReportsFailure(options) && ok;
     options.WriteColor(section, name + ".BackgroundColor", BackgroundColor);
-    return true;
+    ok = !StoreReportsFailure(options) && ok;
+    return ok;
 }

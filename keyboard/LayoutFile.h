@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TCodePage;
+
 // One entry of a layout file: what a key types and shows.
 struct TLayoutEntry {
     int ScanCode = 0;
@@ -17,14 +19,24 @@ struct TLayoutEntry {
 
 // A keyboard layout file: an XML document whose first element is "keyboard";
 // its first child "buttons" holds the entries, one per child element with an
-// "sc" attribute (scan code), whatever the element's name. Attribute text is
-// taken byte for byte: the file is in the code page of its language.
+// "sc" attribute (scan code), whatever the element's name.
+//
+// Keys type bytes of the language's code page. Attribute text is read in the
+// encoding the file declares and converted to that code page: a file in the
+// language's code page (as the shipped layouts are, declared "windows-1251"
+// and so on) or without a declaration arrives byte for byte; a file declared
+// UTF-8 (or starting with its byte-order mark) is decoded; character
+// references (&#1103; &#xE9;) and the five named ones stand for their
+// characters. A character the code page lacks refuses the file, naming the
+// entry and its line.
 class TLayoutFile {
 public:
     enum TResult { lrOk, lrUnreadable, lrNotKeyboard, lrBadEntry };
 
-    // Reads the whole file; on any failure no entries are kept.
-    TResult Load(const std::string& fileName);
+    // Reads the whole file; on any failure no entries are kept. codePage is
+    // the language's code page (1251, 1252, ...); 0 takes the code page the
+    // file declares, or 1252 when it declares none.
+    TResult Load(const std::string& fileName, int codePage = 0);
 
     const std::vector<TLayoutEntry>& Entries() const { return EntryList; }
     const std::string& ErrorText() const { return LastError; }

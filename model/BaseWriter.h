@@ -11,7 +11,7 @@
 // language-base builder and by tests that need base files.
 
 struct TBaseRecord {
-    int Level;          // 1 for the first character of a sequence
+    int Level; // 1 for the first character of a sequence
     std::uint8_t Char;
     std::int32_t Count; // a leaf's occurrences; inner records are summed on load
 };

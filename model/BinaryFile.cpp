@@ -29,8 +29,8 @@ bool TBinaryFile::Open(const std::string& name, int mode)
     if (exists && access != ReadOnly) {
         // The file gets plain attributes first, so that a read-only file can
         // be written.
-        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, ec);
+        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        ec);
     }
 
     const char* how = "rb";
@@ -52,10 +52,19 @@ bool TBinaryFile::Open(const std::string& name, int mode)
 
 bool TBinaryFile::Close()
 {
-    if (Handle)
-        std::fclose(Handle);
+    if (!Handle) {
+        ErrorText = "File not opened!";
+        return false;
+    }
+    errno = 0;
+    const int result = std::fclose(Handle);
+    const int err = errno;
     Handle = nullptr;
     FileName.clear();
+    if (result != 0) {
+        ErrorText = "Close error - " + std::string(std::strerror(err ? err : EIO));
+        return false;
+    }
     return true;
 }
 

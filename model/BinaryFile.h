@@ -20,6 +20,8 @@ public:
 
     // mode 0 stands for binary, read-write, created if missing.
     bool Open(const std::string& name, int mode = 0);
+    // False when no file is open or the system reports an error on closing
+    // (a write that could not be completed); the handle is released anyway.
     bool Close();
     bool IsOpen() const { return Handle != nullptr; }
 

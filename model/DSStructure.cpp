@@ -14,7 +14,8 @@ TDSStructure::TDSStructure(TDSStructure* link, int type)
         }
     } else if (type == etSubElement) {
         if (!link)
-            throw std::logic_error("TDLStructure::TDLStructure - Parent for SubElement NOT defined!");
+            throw std::logic_error(
+                "TDLStructure::TDLStructure - Parent for SubElement NOT defined!");
         Level = link->Level + 1;
         link->Child = this;
     } else {
@@ -164,7 +165,7 @@ struct TElementPool {
     void Grow()
     {
         auto* block = static_cast<unsigned char*>(
-            ::operator new(SlotSize * SlotsPerBlock, std::align_val_t(alignof(TBaseStructure))));
+            ::operator new(SlotSize* SlotsPerBlock, std::align_val_t(alignof(TBaseStructure))));
         Blocks.push_back(block);
         for (std::size_t i = SlotsPerBlock; i-- > 0;) {
             auto* slot = reinterpret_cast<FreeSlot*>(block + i * SlotSize);
@@ -187,13 +188,27 @@ TElementPool& Pool()
 }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every element is a plain allocation, so that misuse
-// of a destroyed element is caught.
+// of a destroyed element is caught. gcc announces the sanitizer with a macro,
+// clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(KX_ADDRESS_SANITIZER)
 constexpr bool UsePool = false;
 #else
 constexpr bool UsePool = true;
 #endif
+
+bool TBaseStructure::UsesPool()
+{
+    return UsePool;
+}
 
 void* TBaseStructure::operator new(std::size_t size)
 {

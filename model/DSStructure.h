@@ -52,6 +52,9 @@ public:
     // Elements come from a pool: a base holds up to millions of them.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+    // False under AddressSanitizer, which then sees every element as an
+    // allocation of its own.
+    static bool UsesPool();
 
     std::uint8_t Char = 0;
     std::int32_t Count = 0;

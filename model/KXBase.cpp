@@ -3,6 +3,7 @@
 #include "model/BinaryFile.h"
 
 #include <bit>
+#include <bitset>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,17 @@ bool TKXBase::Fail(const std::string& path, const std::string& problem)
 }
 
 namespace {
+std::string CharName(std::uint8_t ch)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name = "0x";
+    name += digits[ch >> 4];
+    name += digits[ch & 15];
+    if (ch >= 0x20 && ch < 0x7F)
+        name += std::string(" '") + static_cast<char>(ch) + "'";
+    return name;
+}
+
 // Checks what the generator relies on (every leaf at level depth, every count
 // positive) and sums the leaf counts into the inner elements, in one pass.
 // Recursion follows the levels, which a byte limits to 255.
@@ -118,8 +130,15 @@ bool TKXBase::Load(const std::string& path)
     if (header.Depth < 1)
         return Fail(path, "the depth " + std::to_string(header.Depth) + " is below 1");
 
+    if (data.size() == BaseFormat::HeaderSize)
+        return Fail(path, "the base holds no sequences");
+
     std::unique_ptr<TBaseStructure, TRootDeleter> root(new TBaseStructure(nullptr, etElement));
     TBaseStructure* current = root.get();
+    // The characters of the sibling group open on each level: no builder
+    // writes a character twice among siblings, and the generator's lookups
+    // rely on short sibling lists.
+    std::vector<std::bitset<256>> siblings(1);
     const std::uint8_t* p = data.data() + BaseFormat::HeaderSize;
     const std::uint8_t* end = data.data() + data.size();
     std::size_t position = BaseFormat::HeaderSize;
@@ -145,6 +164,18 @@ bool TKXBase::Load(const std::string& path)
         }
         current->Count = count;
         current->Char = ch;
+
+        const auto depthIndex = static_cast<std::size_t>(current->Level);
+        if (siblings.size() <= depthIndex)
+            siblings.resize(depthIndex + 1);
+        if (current->Link && current->Link->Child == current)
+            siblings[depthIndex].reset(); // the first child of its parent
+        if (siblings[depthIndex].test(ch))
+            return Fail(path, "the character " + CharName(ch) +
+                                  " comes twice among siblings on level " +
+                                  std::to_string(depthIndex) + " (record at byte " +
+                                  std::to_string(position - BaseFormat::RecordSize) + ")");
+        siblings[depthIndex].set(ch);
 
         if (OnProgress && position % 1024 == 0)
             OnProgress(static_cast<int>(position * 100 / data.size()));

@@ -58,6 +58,7 @@ void TKXGenerator::RandomWalk(const TBaseStructure* start)
         int n = 0;
         for (const TBaseStructure* c = e->ChildElement(); c && n < 256; c = c->NextElement())
             children[n++] = c;
+        Steps += n;
         const TBaseStructure* chosen = children[SharedRandom().Next() % n];
         Window.push_back(static_cast<char>(chosen->Char));
         e = chosen;
@@ -106,6 +107,7 @@ std::uint8_t TKXGenerator::NextChar()
         const auto ch = static_cast<std::uint8_t>(h[i]);
         const TBaseStructure* next = nullptr;
         for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement()) {
+            ++Steps;
             if (c->Char == ch) {
                 next = c;
                 break;
@@ -120,11 +122,14 @@ std::uint8_t TKXGenerator::NextChar()
 
     const TAlphabet& alphabet = BaseModel->Alphabet();
     double sum = 0;
-    for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement())
+    for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement()) {
+        ++Steps;
         sum += Weights[alphabet.Normalize(c->Char)] * static_cast<double>(c->Count);
+    }
     const double threshold = SharedRandom().Next() * sum / 32768.0;
     double running = 0;
     for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement()) {
+        ++Steps;
         running += Weights[alphabet.Normalize(c->Char)] * static_cast<double>(c->Count);
         if (running > threshold) {
             h[depth - 1] = static_cast<char>(c->Char);
@@ -139,6 +144,8 @@ std::string TKXGenerator::MakeText(int length)
     if (length < 1)
         length = 1;
     LastError.clear();
+    Steps = 0;
+    const long long budget = WorkPerCharacter * length;
 
     // Retries after a text that ended in a space draw on from the current
     // history and weights; the failed-draw budget spans them all.
@@ -153,6 +160,14 @@ std::string TKXGenerator::MakeText(int length)
 
         while (static_cast<int>(text.size()) < length) {
             std::uint8_t ch = NextChar();
+            if (Steps > budget) {
+                // However the base is shaped, the text is given up in bounded time.
+                if (guard)
+                    SetWeight(guarded, guardedWeight);
+                if (LastError.empty())
+                    LastError = "TXKGenerator: the base produces no text";
+                return std::string();
+            }
             if (ch == 0 || (text.empty() && ch == ' ')) {
                 if (++failed > MaxFailedDraws) {
                     if (guard)

@@ -16,6 +16,11 @@ public:
     // Consecutive calls of NextChar without a character after which MakeText
     // gives up: a malformed base could otherwise keep it drawing for ever.
     static constexpr int MaxFailedDraws = 10000;
+    // The tree elements MakeText may visit per character asked for before it
+    // gives up: a normal base needs a few hundred, and the bound keeps any
+    // base, however shaped, from holding the interface for more than a few
+    // milliseconds.
+    static constexpr long long WorkPerCharacter = 10000;
 
     explicit TKXGenerator(const TKXBase* base);
 
@@ -34,6 +39,9 @@ public:
     // ErrorText() then says why.
     std::string MakeText(int length);
 
+    // The tree elements visited since the last MakeText began.
+    long long Work() const { return Steps; }
+
     const std::string& History() const { return Window; }
     const std::string& ErrorText() const { return LastError; }
     const TKXBase* Base() const { return BaseModel; }
@@ -46,6 +54,7 @@ private:
     std::string Window;
     int CurrentLevel;
     std::string LastError;
+    long long Steps = 0;
     bool LogicErrorShown = false;
     bool BaseErrorShown = false;
 };

@@ -3,9 +3,12 @@
 #include "common/AtomicFile.h"
 #include "common/Messages.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -48,15 +51,16 @@ void TTaskStatistic::AddKeystroke(std::uint32_t time, std::uint8_t expected, std
         ++RightCount;
     else
         ++ErrorCount;
+    // The key source and the statistics read different clocks, and a clock
+    // can step back: an interval beyond the signed range is a time before the
+    // previous one and counts as 0, in the file and in the figures alike.
     const std::uint32_t interval = time - LastTime;
     LastTime = time;
-    // An interval beyond the signed range (a clock that ran backwards) is kept
-    // at the largest value that still reads back as a signed number.
-    const std::uint32_t stored = interval > INT_MAX ? static_cast<std::uint32_t>(INT_MAX) : interval;
+    const std::uint32_t stored = interval > static_cast<std::uint32_t>(INT_MAX) ? 0u : interval;
     if (RightCount + ErrorCount > 1) {
         const auto value = static_cast<std::int32_t>(stored);
         Signed.push_back(right ? value : -value);
-        IntervalStats.Add(static_cast<double>(interval));
+        IntervalStats.Add(static_cast<double>(stored));
     }
 
     char line[16];
@@ -69,9 +73,21 @@ void TTaskStatistic::AddKeystroke(std::uint32_t time, std::uint8_t expected, std
     Log.emplace_back(line, p);
 }
 
+namespace {
+// Figures are ints; a sum of many long intervals must not overflow one.
+int ClampToInt(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+} // namespace
+
 int TTaskStatistic::GetTaskTime() const
 {
-    return static_cast<int>(IntervalStats.Sum());
+    return ClampToInt(IntervalStats.Sum());
 }
 
 int TTaskStatistic::GetProficiency() const
@@ -88,19 +104,22 @@ int TTaskStatistic::GetProficiency() const
     const double denominator = t + e * m;
     if (denominator == 0)
         return 0;
-    return static_cast<int>((r - 1) / denominator);
+    return ClampToInt((r - 1) / denominator);
 }
 
 int TTaskStatistic::GetTempo() const
 {
     if (IntervalStats.Count() > 0)
-        RememberedTempo = static_cast<int>(60000.0 / (IntervalStats.Mean() + 0.001));
+        RememberedTempo = ClampToInt(60000.0 / (IntervalStats.Mean() + 0.001));
     return RememberedTempo;
 }
 
 double TTaskStatistic::GetStability() const
 {
-    if (IntervalStats.Count() < 2)
+    // Intervals that are all 0 (keys within one millisecond, or a clock that
+    // stepped back) tell no more of a rhythm than too few intervals do; the
+    // ratio below would be 0 / 0.
+    if (IntervalStats.Count() < 2 || !(IntervalStats.Mean() > 0))
         return 0;
     return std::pow(2.0, -(IntervalStats.StdDev() / IntervalStats.Mean()));
 }
@@ -119,7 +138,32 @@ std::string TTaskStatistic::GetFileName() const
 {
     if (Folder.empty())
         return std::string();
+    if (!ClaimedName.empty())
+        return ClaimedName;
     return (fs::path(Folder) / (FormatStartTime(Start) + ".stat")).string();
+}
+
+void TTaskStatistic::ClaimFileName()
+{
+    // Two sessions started in the same second, or in the hour that repeats
+    // when daylight saving ends, would share a name: the first save takes
+    // the name by creating the file, and a name taken already moves on to the
+    // next free second. Files of other sessions are never replaced.
+    TTimePoint time = Start;
+    int lastError = 0;
+    for (int attempt = 0; attempt < MaxNameAttempts; ++attempt, time += std::chrono::seconds(1)) {
+        const std::string name = (fs::path(Folder) / (FormatStartTime(time) + ".stat")).string();
+        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
+            std::fclose(file);
+            ClaimedName = name;
+            return;
+        }
+        lastError = errno;
+        if (lastError != EEXIST)
+            break;
+    }
+    throw std::runtime_error("Can't create a statistics file in " + Folder + ": " +
+                             std::strerror(lastError ? lastError : EEXIST));
 }
 
 void TTaskStatistic::Save()
@@ -142,7 +186,9 @@ void TTaskStatistic::Save()
         bytes += line;
         bytes += "\r\n";
     }
+    if (ClaimedName.empty())
+        ClaimFileName();
     std::string error;
-    if (!WriteFileAtomically(GetFileName(), bytes, error))
+    if (!WriteFileAtomically(ClaimedName, bytes, error))
         throw std::runtime_error(error);
 }

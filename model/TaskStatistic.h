@@ -23,13 +23,16 @@ public:
     void Reset();
     // time: a reading of the millisecond clock, or 0 to read our own.
     void AddKeystroke(std::uint32_t time, std::uint8_t expected, std::uint8_t typed);
-    // Writes the log to the session's file, replacing it. Throws
+    // Writes the log to the session's file, replacing it. The first save
+    // names the file after the start time, or the next second whose name no
+    // other file has taken. Throws
     // std::runtime_error naming the file when it cannot be written; the log
     // stays whole for the next attempt.
     void Save();
 
     const std::string& GetFolder() const { return Folder; }
-    // The statistics file of this session (empty without a folder).
+    // The statistics file of this session (empty without a folder); before
+    // the first save, the name the start time gives.
     std::string GetFileName() const;
 
     int GetKeyCount() const { return KeyCount; }
@@ -50,14 +53,19 @@ public:
     void SetClock(TClock clock) { Clock = std::move(clock); }
     void SetStartTime(TTimePoint start) { Start = start; }
 
+    // Seconds after the start time tried for a free name.
+    static constexpr int MaxNameAttempts = 3600;
+
     // "yyyy-mm-dd-hh-nn-ss" in local time.
     static std::string FormatStartTime(TTimePoint time);
 
 private:
     std::uint32_t ReadClock() const { return Clock ? Clock() : Timer.Now(); }
+    void ClaimFileName();
 
     std::string Folder;
     TTimePoint Start;
+    std::string ClaimedName; // the file this session writes, once taken
     std::vector<std::string> Log;
     TMathStatistic IntervalStats;
     THighResolutionTimer Timer;

@@ -149,12 +149,25 @@ std::vector<std::string> TIniDocument::Keys(std::string_view section) const
     return keys;
 }
 
+bool TIniDocument::IsWritableSection(std::string_view section)
+{
+    const std::string_view name = TrimIniBlanks(section);
+    return !name.empty() && name.find_first_of("]\r\n") == std::string_view::npos;
+}
+
+bool TIniDocument::IsWritableKey(std::string_view key)
+{
+    const std::string_view name = TrimIniBlanks(key);
+    return !name.empty() && name.front() != '[' && name.front() != ';' &&
+           name.find_first_of("=\r\n") == std::string_view::npos;
+}
+
 bool TIniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string sectionName = WithoutLineBreaks(TrimIniBlanks(section));
-    const std::string keyName = WithoutLineBreaks(TrimIniBlanks(key));
-    if (sectionName.empty() || keyName.empty())
+    if (!IsWritableSection(section) || !IsWritableKey(key))
         return false;
+    const std::string sectionName(TrimIniBlanks(section));
+    const std::string keyName(TrimIniBlanks(key));
     const std::string keyLine = keyName + "=" + WithoutLineBreaks(value);
 
     const std::size_t header = FindSection(sectionName);

@@ -33,10 +33,18 @@ public:
 
     // Writes Key=Value in Section: replaces the key's line when the key exists,
     // otherwise appends the key to the end of its section, or the section with
-    // the key to the end of the text. Line breaks inside the section, the key
-    // or the value become blanks, so a value can never add lines of its own.
-    // An empty section or key name writes nothing and returns false.
+    // the key to the end of the text. Line breaks inside the value become
+    // blanks, so a value can never add lines of its own. A name that could
+    // not be read back writes nothing and returns false (IsWritableSection,
+    // IsWritableKey).
     bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // Whether a name reads back as itself once written: not empty after
+    // trimming, no line break, no "]" in a section name, no "=" in a key, and
+    // a key does not begin with "[" or ";" (it would read as a section or a
+    // comment).
+    static bool IsWritableSection(std::string_view section);
+    static bool IsWritableKey(std::string_view key);
 
     // The names of the keys of a section, in file order (first occurrences).
     std::vector<std::string> Keys(std::string_view section) const;

@@ -71,9 +71,26 @@ void TIniOptions::WriteString(const std::string& section, const std::string& key
         LastError = "Error while inifile writing";
 }
 
+void TIniOptions::MendValue(const std::string& section, const std::string& key,
+                            const std::string& defaultText)
+{
+    // A hand-edited value that is no number must not keep a window from
+    // opening: the setting takes its default, and the file is mended so that
+    // it reads back.
+    if (Writable && !TIniFile(FileName).WriteValue(section, key, defaultText))
+        LastError = "Can't save default value";
+}
+
 int TIniOptions::ReadInteger(const std::string& section, const std::string& key, int defaultValue)
 {
-    return TextToInteger(ReadString(section, key, std::to_string(defaultValue)));
+    const std::string defaultText = std::to_string(defaultValue);
+    const std::string text = ReadString(section, key, defaultText);
+    try {
+        return TextToInteger(text);
+    } catch (const EConvertError&) {
+        MendValue(section, key, defaultText);
+        return defaultValue;
+    }
 }
 
 void TIniOptions::WriteInteger(const std::string& section, const std::string& key, int value)
@@ -84,7 +101,14 @@ void TIniOptions::WriteInteger(const std::string& section, const std::string& ke
 double TIniOptions::ReadFloat(const std::string& section, const std::string& key,
                               double defaultValue)
 {
-    return TextToFloat(ReadString(section, key, FloatToText(defaultValue)));
+    const std::string defaultText = FloatToText(defaultValue);
+    const std::string text = ReadString(section, key, defaultText);
+    try {
+        return TextToFloat(text);
+    } catch (const EConvertError&) {
+        MendValue(section, key, defaultText);
+        return defaultValue;
+    }
 }
 
 bool TIniOptions::ReadBool(const std::string& section, const std::string& key, bool defaultValue)
@@ -183,9 +207,11 @@ double TIniOptions::TextToFloat(const std::string& text)
     std::size_t start = 0;
     if (!number.empty() && (number[0] == '+' || number[0] == '-'))
         start = 1;
-    // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
+    // Only plain decimal notation: no "inf", "nan" or hexadecimal forms, and
+    // one sign at most before the digits ("--5" and "+-5" are no numbers).
     const bool plain =
         start < number.size() &&
+        ((number[start] >= '0' && number[start] <= '9') || number[start] == '.') &&
         std::all_of(number.begin() + static_cast<std::ptrdiff_t>(start), number.end(), [](char c) {
             return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' ||
                    c == '-';

@@ -21,8 +21,10 @@ public:
 // Reads and writes never throw for file trouble: they record it in
 // GetLastError() ("Error while inifile reading", "Error while inifile
 // writing", "Can't save default value"), which is empty after a call that
-// succeeded. The typed reads throw EConvertError when the stored text is not
-// a number.
+// succeeded. A typed read of a stored text that is not a number returns the
+// default and, when the store is writable, writes the default over the bad
+// text. The conversions on their own (TextToInteger, TextToFloat) throw
+// EConvertError for such a text.
 class TIniOptions {
 public:
     TIniOptions(std::string fileName, bool writable);
@@ -63,6 +65,8 @@ public:
     static std::string ColorToText(TColor value);
 
 private:
+    void MendValue(const std::string& section, const std::string& key, const std::string& defaultText);
+
     bool Writable;
     std::string FileName;
     std::string LastError;

@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QListWidget>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QSet>
 #include <QVariant>
 
@@ -114,23 +115,37 @@ void ApplyText(QObject* object, const TLocalisedText& row, const QString& value)
     }
 }
 
-// The window's components in the order of ownership: its child objects, and
-// the graphics objects (charts) shown by its graphics views. Windows of their
-// own among the children localise themselves and are not entered.
-void CollectComponents(QObject* parent, QList<QObject*>& components, QSet<QObject*>& seen)
+// Only the window's named components take texts: objects without a name, or
+// with one of Qt's internal "qt_" names, are parts of other components, and
+// some of them (the frames of a text edit's document) are deleted when their
+// owner's text is set.
+bool IsNamedComponent(const QObject* object)
+{
+    const QString name = object->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// The window's named components in the order of ownership: its child objects,
+// and the graphics objects (charts) shown by its graphics views. Windows of
+// their own among the children localise themselves and are not entered. The
+// list holds guarded pointers, so that a component deleted while another
+// takes its text is skipped rather than touched.
+void CollectComponents(QObject* parent, QList<QPointer<QObject>>& components, QSet<QObject*>& seen)
 {
     for (QObject* child : parent->children()) {
         if (qobject_cast<TMultilangForm*>(child) || seen.contains(child))
             continue;
         seen.insert(child);
-        components.push_back(child);
+        if (IsNamedComponent(child))
+            components.push_back(child);
         CollectComponents(child, components, seen);
         if (auto* view = qobject_cast<QGraphicsView*>(child); view && view->scene()) {
             for (QGraphicsItem* item : view->scene()->items()) {
                 QGraphicsObject* graphics = item->toGraphicsObject();
                 if (graphics && !seen.contains(graphics)) {
                     seen.insert(graphics);
-                    components.push_back(graphics);
+                    if (IsNamedComponent(graphics))
+                        components.push_back(graphics);
                 }
             }
         }
@@ -236,15 +251,17 @@ void TMultilangForm::FormLanguageUpdate()
     if (const auto caption = document.Find(section, "Caption"))
         setWindowTitle(decode(*caption));
 
-    QList<QObject*> components;
+    QList<QPointer<QObject>> components;
     QSet<QObject*> seen;
     CollectComponents(this, components, seen);
-    for (QObject* component : components) {
-        const QString name = component->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+    for (const QPointer<QObject>& component : components) {
+        if (!component)
             continue;
+        const QString name = component->objectName();
         QSet<QString> keysDone;
         for (const TLocalisedText& row : LocalisedTexts) {
+            if (!component)
+                break;
             if (!component->inherits(row.ClassName) || keysDone.contains(row.Key))
                 continue;
             keysDone.insert(row.Key);

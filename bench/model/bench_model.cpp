@@ -2,14 +2,18 @@
 //   - loading a synthetic base of about a million records (depth 4),
 //     with the resident memory per tree element;
 //   - MakeText(78) at levels 4, 3 and 2 on a realistic base;
-//   - replaying keystroke lines through the task statistics.
+//   - MakeText(78) on bases shaped to cost the most;
+//   - recording keystrokes, and reading a statistics file back.
 
+#include "common/Messages.h"
 #include "common/Random.h"
 #include "model/BaseWriter.h"
 #include "model/KXBase.h"
 #include "model/KXGenerator.h"
+#include "model/StatisticFile.h"
 #include "model/TaskStatistic.h"
 #include "platform/Folders.h"
+#include "support/CraftedBases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -163,9 +167,83 @@ void BM_MakeText78(benchmark::State& state)
 }
 BENCHMARK(BM_MakeText78)->Arg(4)->Arg(3)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-void BM_ReplayStatistics(benchmark::State& state)
+// Bases shaped to cost the most: the time of one MakeText(78) on them must
+// stay within a few milliseconds, because it runs on the interface thread at
+// every new task.
+//   - the repeated-siblings base (N children 'b' of the root, then 'a' -> ' '
+//     and ' ' -> 'a'): the loader refuses it; measured is the refusal, and
+//     MakeText on the same tree built by hand, past the loader;
+//   - the widest base the loader accepts, on which no text can be finished.
+void BM_LoadRepeatedSiblings(benchmark::State& state)
 {
-    // One million keystroke lines as the viewer reads them back.
+    const auto repeats = static_cast<int>(state.range(0));
+    const std::string path = (fs::temp_directory_path() / "kx-bench-repeats.Base").string();
+    {
+        std::ofstream(path, std::ios::binary) << CraftedBaseBytes(RepeatedSiblingRecords(repeats));
+    }
+    for (auto _ : state) {
+        TKXBase base;
+        if (base.Load(path))
+            state.SkipWithError("the crafted base was accepted");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+}
+BENCHMARK(BM_LoadRepeatedSiblings)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_MakeTextRepeatedSiblingsBuiltByHand(benchmark::State& state)
+{
+    // A loaded two-level base, then the N repeated children put in front.
+    const std::string path = (fs::temp_directory_path() / "kx-bench-alternating.Base").string();
+    {
+        std::ofstream(path, std::ios::binary) << CraftedBaseBytes(RepeatedSiblingRecords(0));
+    }
+    TKXBase base;
+    if (!base.Load(path)) {
+        state.SkipWithError(base.ErrorText().c_str());
+        return;
+    }
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* b = static_cast<TBaseStructure*>(base.Root()->AddChild());
+        b->Char = 'b';
+        auto* a = static_cast<TBaseStructure*>(b->AddChild());
+        a->Char = 'a';
+        a->Count = b->Count = 1;
+    }
+    SetMessageHandler([](const std::string&) {});
+    TKXGenerator generator(&base);
+    SharedRandom().Seed(1);
+    long long work = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(generator.MakeText(78));
+        work = generator.Work();
+    }
+    state.counters["tree_steps"] = static_cast<double>(work);
+}
+BENCHMARK(BM_MakeTextRepeatedSiblingsBuiltByHand)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_MakeTextWidestAcceptedBase(benchmark::State& state)
+{
+    const std::string path = (fs::temp_directory_path() / "kx-bench-wide.Base").string();
+    {
+        std::ofstream(path, std::ios::binary) << CraftedBaseBytes(WideAlternatingRecords());
+    }
+    TKXBase base;
+    if (!base.Load(path)) {
+        state.SkipWithError(base.ErrorText().c_str());
+        return;
+    }
+    TKXGenerator generator(&base);
+    SharedRandom().Seed(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generator.MakeText(78));
+    state.counters["tree_steps"] = static_cast<double>(generator.Work());
+}
+BENCHMARK(BM_MakeTextWidestAcceptedBase)->Unit(benchmark::kMillisecond);
+
+void BM_RecordKeystrokes(benchmark::State& state)
+{
+    // One million keystrokes recorded as a session records them, with the
+    // figures of every task of 78.
     struct TLine {
         std::uint32_t Interval;
         std::uint8_t Expected, Typed;
@@ -196,7 +274,42 @@ void BM_ReplayStatistics(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(lines.size()));
 }
-BENCHMARK(BM_ReplayStatistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordKeystrokes)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayStatisticsFile(benchmark::State& state)
+{
+    // A statistics file of one million keystrokes in tasks of 78, read back
+    // from disk and replayed into the figures of every task, as the
+    // statistics window does.
+    const std::string path = (fs::temp_directory_path() / "2008-03-07-09-05-01.stat").string();
+    {
+        std::string bytes;
+        TRandom random(3);
+        for (int i = 0; i < 1000000; ++i) {
+            if (i % 78 == 0)
+                bytes += "*\r\n";
+            const auto e = static_cast<char>('a' + random.Next() % 26);
+            bytes += std::to_string(120 + random.Next() % 300) + '\t' + e + '\t' +
+                     (random.Next() % 20 == 0 ? 'x' : e) + "\r\n";
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    for (auto _ : state) {
+        TStatisticFile file;
+        if (!file.Read(path)) {
+            state.SkipWithError(file.ErrorText().c_str());
+            break;
+        }
+        long long figures = 0;
+        file.Replay([&](const TStatisticFile::TTaskFigures& f) {
+            figures += f.Proficiency + f.Tempo + f.TaskTime + static_cast<long long>(f.Stability * 100);
+        });
+        benchmark::DoNotOptimize(figures);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+}
+BENCHMARK(BM_ReplayStatisticsFile)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

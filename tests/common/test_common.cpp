@@ -94,8 +94,39 @@ TEST(CodePage, ConvertsBytesBothWaysAndMarksUndefinedBytes)
 TEST(CodePage, Utf8DecodingSurvivesBrokenInput)
 {
     EXPECT_EQ(Utf8ToUtf32("a\xC3"), (std::u32string{U'a', TCodePage::Placeholder}));
-    EXPECT_EQ(Utf8ToUtf32("\xFF" "b"), (std::u32string{TCodePage::Placeholder, U'b'}));
+    EXPECT_EQ(Utf8ToUtf32("\xFF"
+                          "b"),
+              (std::u32string{TCodePage::Placeholder, U'b'}));
     EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32("ёж€𝄞")), "ёж€𝄞");
+}
+
+TEST(CodePage, Utf8DecodingIsStrict)
+{
+    constexpr char32_t X = TCodePage::Placeholder;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string decoded;
+        std::size_t firstBad;
+    } cases[] = {
+        {"overlong slash", "\xC0\xAF", {X, X}, 0},
+        {"overlong 3-byte", "a\xE0\x80\xAF", {U'a', X, X, X}, 1},
+        {"overlong 4-byte", "\xF0\x8F\xBF\xBF", {X, X, X, X}, 0},
+        {"surrogate", "\xED\xA0\x80z", {X, X, X, U'z'}, 0},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {X, X, X, X}, 0},
+        {"F5 lead", "\xF5\x80\x80\x80", {X, X, X, X}, 0},
+        {"stray continuation", "ab\x80", {U'a', U'b', X}, 2},
+        {"cut short", "\xE2\x82", {X, X}, 0},
+        {"largest", "\xF4\x8F\xBF\xBF", {U'\U0010FFFF'}, std::string::npos},
+        {"last before surrogates", "\xED\x9F\xBF", {U'\uD7FF'}, std::string::npos},
+        {"smallest 2-byte", "\xC2\x80", {U'\u0080'}, std::string::npos},
+        {"smallest 3-byte", "\xE0\xA0\x80", {U'\u0800'}, std::string::npos},
+        {"smallest 4-byte", "\xF0\x90\x80\x80", {U'\U00010000'}, std::string::npos},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToUtf32(c.bytes), c.decoded) << c.name;
+        EXPECT_EQ(FindInvalidUtf8(c.bytes), c.firstBad) << c.name;
+    }
 }
 
 TEST(Messages, HandlerReplacesStandardError)
@@ -112,8 +143,8 @@ TEST(FindFiles, ListsSubFoldersFirstAndMatchesMasks)
     const fs::path root = fs::temp_directory_path() / ("kx-find-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "sub" / "deeper");
-    for (const fs::path& p : {root / "b.jpg", root / "a.JPG", root / "c.txt", root / "sub" / "d.jpg",
-                              root / "sub" / "deeper" / "e.jpg"})
+    for (const fs::path& p : {root / "b.jpg", root / "a.JPG", root / "c.txt",
+                              root / "sub" / "d.jpg", root / "sub" / "deeper" / "e.jpg"})
         std::ofstream(p) << "x";
     fs::create_directories(root / "folder.jpg");
 
@@ -153,7 +184,9 @@ TEST(HighResolutionTimer, SharesOneTimeBaseAndWraps)
     // per millisecond: 3,579,545 Hz counts 3,579 ticks to the millisecond.
     EXPECT_EQ(THighResolutionTimer::CounterToMilliseconds(3579ull * 1000, 3579545), 1000u);
     // Readings wrap in 32 bits; differences across the wrap stay right.
-    const std::uint32_t late = THighResolutionTimer::CounterToMilliseconds(0xFFFFFFF0ull * 1000, 1000000);
-    const std::uint32_t early = THighResolutionTimer::CounterToMilliseconds(0x100000010ull * 1000, 1000000);
+    const std::uint32_t late =
+        THighResolutionTimer::CounterToMilliseconds(0xFFFFFFF0ull * 1000, 1000000);
+    const std::uint32_t early =
+        THighResolutionTimer::CounterToMilliseconds(0x100000010ull * 1000, 1000000);
     EXPECT_EQ(early - late, 32u);
 }

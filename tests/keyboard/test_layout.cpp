@@ -313,6 +313,80 @@ TEST_F(LayoutTest, AttributeBytesArriveAsTheyAre)
     ExpectLooks(Keyboard, {57, ktSign, ' ', ' ', "\xCF\xF0\xEE\xE1\xE5\xEB"});
 }
 
+// Character references and UTF-8 files give the byte of the language's code
+// page, never the first byte of a UTF-8 form.
+TEST_F(LayoutTest, ReferencesAndUtf8BecomeCodePageBytes)
+{
+    const std::string cp1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    struct Case {
+        const char* name;
+        std::string declaration;
+        std::string attributes;
+        int codePage; // what the caller passes
+        int value, shiftValue;
+        std::string caption;
+    } cases[] = {
+        {"decimal reference, declared 1251", cp1251, R"(value="&#1103;" shiftvalue="&#1071;")", 0, 0xFF,
+         0xDF, ""},
+        {"hex reference, language 1251", "", R"(value="&#x44F;" caption="&#x42F;&#x44F;")", 1251, 0xFF, 0,
+         "\xDF\xFF"},
+        {"reference in a 1252 file", "", R"(value="&#233;" caption="&#233;t&#233;")", 0, 0xE9, 0,
+         "\xE9t\xE9"},
+        {"named entities", "", R"(value="&amp;" shiftvalue="&lt;" caption="&quot;&apos;&gt;")", 0, '&',
+         '<', "\"'>"},
+        {"UTF-8 file for a 1251 language", utf8, "value=\"\xD1\x8F\" caption=\"\xD0\xAF!\"", 1251,
+         0xFF, 0, "\xDF!"},
+        {"UTF-8 file with a byte-order mark", "\xEF\xBB\xBF", "value=\"\xC3\xA9\"", 1252, 0xE9, 0, ""},
+        {"1251 file for a 1251 language", cp1251, "value=\"\xFF\"", 1251, 0xFF, 0, ""},
+        {"1252 file read for a 1250 language", "<?xml version=\"1.0\" encoding=\"cp1252\"?>",
+         "value=\"\xE9\"", 1250, 0xE9, 0, ""},
+        {"undeclared bytes pass as they are", "", "value=\"\xFF\" caption=\"\xC0\xAF\"", 1251, 0xFF, 0,
+         "\xC0\xAF"},
+        {"a lone ampersand stays", "", R"(caption="a & b &#; &#xZZ;")", 0, 0, 0, "a & b &#; &#xZZ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLayoutFile file;
+        const std::string name = Write("r.Layout", c.declaration + "<keyboard><buttons><b sc=\"30\" " +
+                                                       c.attributes + "/></buttons></keyboard>");
+        ASSERT_EQ(file.Load(name, c.codePage), TLayoutFile::lrOk) << file.ErrorText();
+        ASSERT_EQ(file.Entries().size(), 1u);
+        EXPECT_EQ(file.Entries()[0].Value, c.value);
+        EXPECT_EQ(file.Entries()[0].ShiftValue, c.shiftValue);
+        EXPECT_EQ(file.Entries()[0].Caption, c.caption);
+    }
+}
+
+TEST_F(LayoutTest, CharacterOutsideTheCodePageRefusesTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codePage;
+        const char* problem;
+    } cases[] = {
+        {"Cyrillic reference for 1252", "<b sc=\"2\"/>\n<b sc=\"3\" value=\"&#1103;\"/>", 1252,
+         "entry 2 (line 2): value: the character U+044F is not in code page 1252"},
+        {"Greek caption for 1251", "<b sc=\"2\" caption=\"&#x3B1;\"/>", 1251,
+         "entry 1 (line 1): caption: the character U+03B1 is not in code page 1251"},
+        {"bad UTF-8", "<b sc=\"2\" shiftvalue=\"\xC0\xAF\"/>", -8,
+         "entry 1 (line 1): shiftvalue: the text is not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string declaration =
+            c.codePage == -8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>" : "";
+        const std::string name =
+            Write("x.Layout", declaration + "<keyboard><buttons>" + c.bytes + "</buttons></keyboard>");
+        TLayoutFile file;
+        EXPECT_EQ(file.Load(name, c.codePage == -8 ? 1252 : c.codePage), TLayoutFile::lrBadEntry);
+        EXPECT_EQ(file.ErrorText(),
+                  "Keyboard layout \"" + name + "\", " + c.problem + ". The layout was not loaded.");
+        EXPECT_TRUE(file.Entries().empty());
+    }
+}
+
 TEST_F(LayoutTest, LoadedCaptionKeepsTheFontSize)
 {
     ASSERT_TRUE(Keyboard.LoadLayout(Layout(R"(<b sc="30" type="letter" caption="Alpha"/>)")));

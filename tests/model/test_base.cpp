@@ -2,9 +2,9 @@
 
 #include "model/Alphabet.h"
 #include "model/BinaryFile.h"
+#include "support/CraftedBases.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 std::string WriteRecords(const TTempFolder& dir, const std::string& name,
@@ -46,7 +46,8 @@ TEST(Alphabet, NormalizesThroughTheIndexWithBoundsChecks)
     const std::pair<char, char> cases[] = {{'a', 'a'}, {'A', 'a'}, {'b', 'b'}, {'B', 'b'},
                                            {'c', 0},   {' ', 0},   {'z', 0}};
     for (auto [in, out] : cases)
-        EXPECT_EQ(ab.Normalize(static_cast<std::uint8_t>(in)), static_cast<std::uint8_t>(out)) << in;
+        EXPECT_EQ(ab.Normalize(static_cast<std::uint8_t>(in)), static_cast<std::uint8_t>(out))
+            << in;
 
     TAlphabet wide;
     for (int i = 0; i < 200; ++i) {
@@ -67,8 +68,16 @@ TEST(BaseLoad, BuildsThePreOrderTreeAndSumsCounts)
     const std::string path = dir.File("Sample.Base");
     std::string error;
     ASSERT_TRUE(WriteBaseFile(path, MakeHeader("abcd", 4),
-                              {{1, 'a', 99}, {2, 'b', 99}, {3, 'c', 0}, {4, 'd', 5}, {4, 'a', 2},
-                               {3, 'd', -7}, {4, 'b', 3}, {1, 'b', 9}, {2, 'a', 9}, {3, 'a', 9},
+                              {{1, 'a', 99},
+                               {2, 'b', 99},
+                               {3, 'c', 0},
+                               {4, 'd', 5},
+                               {4, 'a', 2},
+                               {3, 'd', -7},
+                               {4, 'b', 3},
+                               {1, 'b', 9},
+                               {2, 'a', 9},
+                               {3, 'a', 9},
                                {4, 'a', 1}},
                               error));
     TKXBase base;
@@ -96,15 +105,22 @@ TEST(BaseLoad, RecordThatSkipsLevelsHangsOneLevelDown)
     EXPECT_EQ(b->Char, 'b');
 }
 
-TEST(BaseLoad, HeaderOnlyFileAndNames)
+TEST(BaseLoad, NamesAndHeaderOnlyFile)
 {
     TTempFolder dir;
-    const std::string path = WriteRecords(dir, "Dutch.Lang.Base", {});
+    const std::string path = WriteRecords(dir, "Dutch.Lang.Base", {{1, 'a', 0}, {2, 'b', 3}}, 2);
     TKXBase base;
     ASSERT_TRUE(base.Load(path)) << base.ErrorText();
     EXPECT_EQ(base.Name(), "Dutch.Lang");
-    EXPECT_EQ(base.Root()->Child, nullptr);
+    EXPECT_EQ(base.Root()->Count, 3);
     EXPECT_EQ(base.Parameters().LanguageName.Get(), "English");
+
+    // A header without sequences would load, and then every text would be
+    // empty: no builder writes one, and it is refused.
+    const std::string empty = WriteRecords(dir, "Empty.Base", {});
+    EXPECT_FALSE(base.Load(empty));
+    EXPECT_NE(base.ErrorText().find("holds no sequences"), std::string::npos) << base.ErrorText();
+    EXPECT_EQ(base.Name(), "Dutch.Lang");
 }
 
 TEST(BaseLoad, ProgressStartsAtZeroEndsAtHundredAndStepsOnKilobytes)
@@ -142,7 +158,8 @@ TEST(BaseLoad, MalformedFilesFailAndKeepThePreviousBase)
 {
     TTempFolder dir;
     const std::string good = WriteCountsBase(dir, "Good.Base", {{"abcd", 3}, {"abca", 1}});
-    const std::string goodBytes = EncodeBase(MakeHeader("abcd"), RecordsFromCounts({{"abcd", 3}, {"abca", 1}}));
+    const std::string goodBytes =
+        EncodeBase(MakeHeader("abcd"), RecordsFromCounts({{"abcd", 3}, {"abca", 1}}));
 
     struct Case {
         const char* name;
@@ -164,13 +181,17 @@ TEST(BaseLoad, MalformedFilesFailAndKeepThePreviousBase)
         {"leaf below depth",
          EncodeBase(MakeHeader("ab", 2), {{1, 'a', 1}, {2, 'b', 1}, {3, 'a', 1}}),
          "ends at level 3"},
-        {"zero count", EncodeBase(MakeHeader("ab", 1), {{1, 'a', 1}, {1, 'b', 0}}),
-         "count 0"},
+        {"zero count", EncodeBase(MakeHeader("ab", 1), {{1, 'a', 1}, {1, 'b', 0}}), "count 0"},
         {"negative count", EncodeBase(MakeHeader("ab", 1), {{1, 'a', -4}}), "count -4"},
-        {"level 0 record", EncodeBase(MakeHeader("ab", 1), {{1, 'a', 1}, {0, 'b', 1}}),
-         "level 0"},
-        {"counts overflow",
-         EncodeBase(MakeHeader("ab", 1), {{1, 'a', 2147483647}, {1, 'b', 2}}),
+        {"level 0 record", EncodeBase(MakeHeader("ab", 1), {{1, 'a', 1}, {0, 'b', 1}}), "level 0"},
+        {"header only", EncodeBase(MakeHeader("ab", 2), {}), "holds no sequences"},
+        // Siblings with the same character make every lookup walk them all.
+        {"repeated first characters", CraftedBaseBytes(RepeatedSiblingRecords(1000)),
+         "0x62 'b' comes twice among siblings on level 1 (record at byte 2580)"},
+        {"repeated leaves",
+         EncodeBase(MakeHeader("ab", 2), {{1, 'a', 0}, {2, 'b', 1}, {2, 'a', 1}, {2, 'b', 1}}),
+         "0x62 'b' comes twice among siblings on level 2"},
+        {"counts overflow", EncodeBase(MakeHeader("ab", 1), {{1, 'a', 2147483647}, {1, 'b', 2}}),
          "more than 2147483647"},
     };
 
@@ -181,7 +202,8 @@ TEST(BaseLoad, MalformedFilesFailAndKeepThePreviousBase)
         const std::string path = dir.File(std::string(c.name) + ".Base");
         WriteBytes(path, c.bytes);
         EXPECT_FALSE(base.Load(path)) << c.name;
-        EXPECT_NE(base.ErrorText().find(path), std::string::npos) << c.name << ": " << base.ErrorText();
+        EXPECT_NE(base.ErrorText().find(path), std::string::npos)
+            << c.name << ": " << base.ErrorText();
         EXPECT_NE(base.ErrorText().find(c.problem), std::string::npos)
             << c.name << ": " << base.ErrorText();
         EXPECT_EQ(base.Name(), "Good") << c.name;
@@ -207,16 +229,19 @@ TEST(BaseWriter, RoundTripsTreesAndOrdersSiblingsByCount)
     // a (6) before b (4); under a, c (5) before b (1); equal counts by byte value.
     std::string shape;
     for (const TBaseRecord& r : records)
-        shape += std::to_string(r.Level) + static_cast<char>(r.Char) + std::to_string(r.Count) + " ";
+        shape +=
+            std::to_string(r.Level) + static_cast<char>(r.Char) + std::to_string(r.Count) + " ";
     EXPECT_EQ(shape, "1a6 2c5 2b1 1b4 2a2 2b2 ");
 
     TTempFolder dir;
-    const std::string path = WriteCountsBase(dir, "Round.Base", {{"ab", 1}, {"ac", 5}, {"ba", 2}, {"bb", 2}}, 2);
+    const std::string path =
+        WriteCountsBase(dir, "Round.Base", {{"ab", 1}, {"ac", 5}, {"ba", 2}, {"bb", 2}}, 2);
     TKXBase base;
     ASSERT_TRUE(base.Load(path)) << base.ErrorText();
     std::string again;
     for (const TBaseRecord& r : TreeRecords(*base.Root()))
-        again += std::to_string(r.Level) + static_cast<char>(r.Char) + std::to_string(r.Count) + " ";
+        again +=
+            std::to_string(r.Level) + static_cast<char>(r.Char) + std::to_string(r.Count) + " ";
     EXPECT_EQ(again, shape);
 
     std::string error;
@@ -268,4 +293,15 @@ TEST(BinaryFile, ReportsMisuse)
     EXPECT_TRUE(f.Eof());
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(f.FileName, "");
+    EXPECT_FALSE(f.Close()); // nothing open
+    EXPECT_EQ(f.ErrorText, "File not opened!");
+
+    // A close whose buffered bytes cannot reach the disk reports it.
+    if (std::filesystem::exists("/dev/full")) {
+        ASSERT_TRUE(f.Open("/dev/full", TBinaryFile::Binary | TBinaryFile::WriteOnly));
+        ASSERT_GE(std::fputs("lost", f.Handle), 0); // buffered, not yet written
+        EXPECT_FALSE(f.Close());
+        EXPECT_EQ(f.ErrorText, "Close error - No space left on device");
+        EXPECT_FALSE(f.IsOpen());
+    }
 }

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Random.h"
 #include "model/KXGenerator.h"
+#include "support/CraftedBases.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ std::map<std::string, long long> SampleCounts()
 
 class MessageCatcher {
 public:
-    MessageCatcher() { Previous = SetMessageHandler([this](const std::string& t) { Seen.push_back(t); }); }
+    MessageCatcher()
+    {
+        Previous = SetMessageHandler([this](const std::string& t) { Seen.push_back(t); });
+    }
     ~MessageCatcher() { SetMessageHandler(Previous); }
     std::vector<std::string> Seen;
 
@@ -57,7 +61,10 @@ TEST(Generator, LevelAndWeightsAreClamped)
     }
 
     const std::pair<double, double> weights[] = {
-        {-5, 0}, {2 * TKXGenerator::MaxWeight, TKXGenerator::MaxWeight}, {std::nan(""), 0}, {3.5, 3.5}};
+        {-5, 0},
+        {2 * TKXGenerator::MaxWeight, TKXGenerator::MaxWeight},
+        {std::nan(""), 0},
+        {3.5, 3.5}};
     for (auto [in, out] : weights) {
         gen.SetWeight('t', in);
         EXPECT_EQ(gen.GetWeight('t'), out) << in;
@@ -86,7 +93,7 @@ TEST(Generator, LevelOneDrawFollowsCountsTimesWeights)
     } cases[] = {
         {0, 1.0, 'a'},     {24575, 1.0, 'a'}, // below three quarters of 32768
         {24576, 1.0, 'b'}, {32767, 1.0, 'b'},
-        {0, 0.0, 'b'},     // r = 0 takes the first child with a non-zero weighted count
+        {0, 0.0, 'b'}, // r = 0 takes the first child with a non-zero weighted count
         {29491, 3.0, 'a'}, {29492, 3.0, 'b'}, // 9 : 1, the threshold at 9 / 10 of 32768
     };
     for (const Case& c : cases) {
@@ -207,4 +214,40 @@ TEST(Generator, MalformedTreeGivesUpWithOneMessage)
     EXPECT_EQ(none.NextChar(), 0);
     EXPECT_EQ(none.MakeText(2), "");
     EXPECT_EQ(messages.Seen.back(), "Generator::Base Error");
+}
+
+// However a base is shaped, one text costs a bounded number of tree steps:
+// here every lookup walks a sibling list as wide as it can be, and every text
+// ends in a space, so without a bound MakeText draws on for seconds.
+TEST(Generator, WorkPerTextIsBoundedForAnyShape)
+{
+    TTempFolder dir;
+    const std::string path = dir.File("Wide.Base");
+    WriteBytes(path, CraftedBaseBytes(WideAlternatingRecords()));
+    TKXBase base;
+    ASSERT_TRUE(base.Load(path)) << base.ErrorText();
+
+    MessageCatcher messages;
+    TKXGenerator gen(&base);
+    for (int length : {1, 78, 300}) {
+        SCOPED_TRACE(length);
+        const std::string text = gen.MakeText(length);
+        // A text of one character can be "a"; longer ones cannot be finished.
+        if (length > 1) {
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(gen.ErrorText(), "TXKGenerator: the base produces no text");
+        }
+        // One draw past the bound at most: a context walk, a walk from the
+        // root and two passes over the continuations, 256 elements each.
+        EXPECT_LE(gen.Work(), TKXGenerator::WorkPerCharacter * length + 4 * 256);
+    }
+
+    // A sound base stays far inside the bound.
+    TKXBase sample;
+    ASSERT_TRUE(sample.Load(WriteCountsBase(dir, "Sample.Base", SampleCounts())));
+    TKXGenerator normal(&sample);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(normal.MakeText(78).size(), 78u);
+        EXPECT_LT(normal.Work(), TKXGenerator::WorkPerCharacter * 78 / 10);
+    }
 }

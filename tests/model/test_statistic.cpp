@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <unistd.h>
 
@@ -47,9 +48,17 @@ TEST(Statistic, FiguresOfWorkedExamples)
         int keyCount, errorCount, taskTime, tempo, proficiency;
         double stability;
     } cases[] = {
-        {"t h(j) h", {{2350, 't', 't'}, {180, 'h', 'j'}, {260, 'h', 'h'}}, 3, 1, 440, 272, 68, 0.8816},
+        {"t h(j) h",
+         {{2350, 't', 't'}, {180, 'h', 'j'}, {260, 'h', 'h'}},
+         3,
+         1,
+         440,
+         272,
+         68,
+         0.8816},
         {"78 even keys at 210 ms", Even(78, 210), 78, 0, 77 * 210, 285, 285, 1.0},
-        {"ten right, one wrong", tenAndOne, 11, 1, 2100, 285, 231, 0.0},
+        // nine intervals of 200 ms and one of 300: mean 210, deviation 30
+        {"ten right, one wrong", tenAndOne, 11, 1, 2100, 285, 231, std::pow(2.0, -30.0 / 210.0)},
     };
     for (Case& c : cases) {
         TTaskStatistic stat(nullptr);
@@ -59,9 +68,7 @@ TEST(Statistic, FiguresOfWorkedExamples)
         EXPECT_EQ(stat.GetTaskTime(), c.taskTime) << c.name;
         EXPECT_EQ(stat.GetTempo(), c.tempo) << c.name;
         EXPECT_EQ(stat.GetProficiency(), c.proficiency) << c.name;
-        if (c.stability > 0) {
-            EXPECT_NEAR(stat.GetStability(), c.stability, 0.0001) << c.name;
-        }
+        EXPECT_NEAR(stat.GetStability(), c.stability, 0.0001) << c.name;
     }
 }
 
@@ -102,11 +109,102 @@ TEST(Statistic, IntervalsAcrossTheClockWrapAndBackwardClocks)
     stat.AddKeystroke(0xFFFFFFF0u, 'a', 'a');
     stat.AddKeystroke(0x00000010u, 'b', 'b'); // 32 ms later, across the wrap
     EXPECT_EQ(stat.GetTaskTime(), 32);
-    // A clock that ran backwards gives a huge unsigned interval; the file
-    // keeps a value that still reads back as a signed number.
+    // A clock that ran backwards gives a huge unsigned interval: the file and
+    // the figures both count it as 0.
     stat.AddKeystroke(0x00000008u, 'c', 'c');
-    EXPECT_EQ(stat.Lines().back(), "2147483647\tc\tc");
-    EXPECT_GT(stat.SignedIntervals().back(), 0);
+    EXPECT_EQ(stat.Lines().back(), "0\tc\tc");
+    EXPECT_EQ(stat.SignedIntervals().back(), 0);
+    EXPECT_EQ(stat.GetTaskTime(), 32);
+    stat.AddKeystroke(0x00000018u, 'd', 'x'); // and the clock goes on from there
+    EXPECT_EQ(stat.Lines().back(), "16\td\tx");
+    EXPECT_EQ(stat.GetTaskTime(), 48);
+    EXPECT_EQ(stat.GetTempo(), static_cast<int>(60000.0 / (48.0 / 3 + 0.001)));
+}
+
+TEST(Statistic, KeyStampedBeforeTheTaskStartAndHugeSums)
+{
+    // The key source stamps with its own clock: a key stamped a moment before
+    // the statistics' own reading at Reset is no interval of 49 days.
+    TTaskStatistic stat(nullptr);
+    stat.SetClock([] { return 5000u; });
+    stat.Reset();
+    stat.AddKeystroke(4990, 'a', 'a');
+    stat.AddKeystroke(4995, 'b', 'b');
+    stat.AddKeystroke(4990, 'c', 'c');
+    EXPECT_EQ(stat.Lines(), (std::vector<std::string>{"*", "0\ta\ta", "5\tb\tb", "0\tc\tc"}));
+    EXPECT_EQ(stat.GetTaskTime(), 5);
+    EXPECT_DOUBLE_EQ(stat.GetStability(), 0.5); // intervals 5 and 0
+
+    // Only intervals of 0: no rhythm to measure, and no 0 / 0.
+    TTaskStatistic still(nullptr);
+    still.SetClock([] { return 5000u; });
+    still.Reset();
+    for (std::uint32_t time : {5000u, 5000u, 4000u, 4000u})
+        still.AddKeystroke(time, 'a', 'a');
+    EXPECT_EQ(still.GetTaskTime(), 0);
+    EXPECT_EQ(still.GetStability(), 0.0);
+    EXPECT_EQ(still.GetProficiency(), 0);
+
+    // Intervals that each fit but add up beyond an int: the figures stay in
+    // range instead of wrapping to negative numbers.
+    TTaskStatistic slow(nullptr);
+    slow.SetClock([] { return 0u; });
+    slow.Reset();
+    std::uint32_t time = 0;
+    for (int i = 0; i < 4; ++i)
+        slow.AddKeystroke(time += 0x7FFFFFFFu, 'a', 'a');
+    EXPECT_EQ(slow.GetTaskTime(), 2147483647);
+    EXPECT_GE(slow.GetProficiency(), 0);
+    EXPECT_EQ(slow.GetTempo(), 0);
+
+    // Ten thousand keys in a millisecond: the proficiency is capped, not wrapped.
+    TTaskStatistic fast(nullptr);
+    fast.SetClock([] { return 0u; });
+    fast.Reset();
+    fast.AddKeystroke(1, 'a', 'a');
+    for (int i = 0; i < 40000; ++i)
+        fast.AddKeystroke(2, 'a', 'a');
+    EXPECT_EQ(fast.GetTaskTime(), 1);
+    EXPECT_EQ(fast.GetProficiency(), 2147483647);
+}
+
+TEST(Statistic, SessionsStartedInTheSameSecondKeepTheirOwnFiles)
+{
+    TTempFolder dir;
+    TFixedUser user(dir.File("Anna"), "English");
+    const auto start = std::chrono::system_clock::from_time_t(1700000000);
+    const auto name = [&](int seconds) {
+        return (std::filesystem::path(dir.File("Anna")) / "English" / "Statistic" /
+                (TTaskStatistic::FormatStartTime(start + std::chrono::seconds(seconds)) + ".stat"))
+            .string();
+    };
+
+    TTaskStatistic first(&user), second(&user), third(&user);
+    for (TTaskStatistic* stat : {&first, &second, &third}) {
+        stat->SetStartTime(start);
+        stat->SetClock([] { return 0u; });
+        stat->Reset();
+    }
+    first.AddKeystroke(100, 'a', 'a');
+    first.Save();
+    EXPECT_EQ(first.GetFileName(), name(0));
+
+    // A file of another program or session one second later is also taken.
+    std::ofstream(name(1), std::ios::binary) << "*\r\n";
+    second.AddKeystroke(200, 'b', 'b');
+    second.Save();
+    EXPECT_EQ(second.GetFileName(), name(2));
+    third.AddKeystroke(300, 'c', 'c');
+    third.Save();
+    EXPECT_EQ(third.GetFileName(), name(3));
+
+    // Each keeps writing its own file; nobody else's is touched.
+    first.AddKeystroke(150, 'd', 'd');
+    first.Save();
+    EXPECT_EQ(ReadBytes(name(0)), "*\r\n100\ta\ta\r\n50\td\td\r\n");
+    EXPECT_EQ(ReadBytes(name(1)), "*\r\n");
+    EXPECT_EQ(ReadBytes(name(2)), "*\r\n200\tb\tb\r\n");
+    EXPECT_EQ(ReadBytes(name(3)), "*\r\n300\tc\tc\r\n");
 }
 
 TEST(Statistic, SavesOneCrLfFilePerSessionAtomically)
@@ -164,7 +262,8 @@ TEST(Statistic, SaveFailuresLoseNothing)
     good.Save();
     const std::string before = ReadBytes(good.GetFileName());
     good.AddKeystroke(50, 'b', 'b');
-    fs::permissions(good.GetFolder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(good.GetFolder(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     if (::geteuid() != 0) { // root writes anyway
         EXPECT_THROW(good.Save(), std::runtime_error);

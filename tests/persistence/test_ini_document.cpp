@@ -112,6 +112,32 @@ TEST(IniDocument, EmptyNamesWriteNothing)
     EXPECT_EQ(document.Text(), "[Main]\n");
 }
 
+// A name that would read back as something else (or not at all) is refused
+// and the text stays as it was; the rest of each name is fine.
+TEST(IniDocument, NamesThatCannotBeReadBackWriteNothing)
+{
+    const std::string text = "[Main]\r\nk=old\r\n";
+    struct Case {
+        const char* section;
+        const char* key;
+    } refused[] = {
+        {"Ma]in", "x"}, {"Main]", "x"}, {"Ma\nin", "x"}, {"Ma\rin", "x"},    {"Main", "k=a"},
+        {"Main", "=k"}, {"Main", "[k"}, {"Main", " ;k"},  {"Main", "k\nj"}, {"Main", "k\r\nj"},
+    };
+    for (const Case& c : refused) {
+        TIniDocument document(text);
+        EXPECT_FALSE(document.Set(c.section, c.key, "v")) << c.section << " / " << c.key;
+        EXPECT_EQ(document.Text(), text) << c.section << " / " << c.key;
+    }
+    const Case accepted[] = {{"[Main", "k]"}, {"Main;", "k;"}, {"Ma[in", "k[j"}, {"Main", "a\"b"}};
+    for (const Case& c : accepted) {
+        TIniDocument document(text);
+        EXPECT_TRUE(document.Set(c.section, c.key, "v")) << c.section << " / " << c.key;
+        EXPECT_EQ(document.Find(c.section, c.key), "v") << c.section << " / " << c.key;
+        EXPECT_EQ(document.Find("Main", "k"), "old") << c.section << " / " << c.key;
+    }
+}
+
 TEST(IniDocument, ValueWithBreaksReadsBackAsOneLine)
 {
     TIniDocument document;

@@ -85,18 +85,46 @@ TEST_F(IniOptionsTest, ColoursAndBooleans)
     EXPECT_FALSE(options.ReadBool("Main", "Off", true));
 }
 
-TEST_F(IniOptionsTest, StoredTextThatIsNoNumberThrowsAndIsKept)
+// A hand-edited value that is no number takes the setting's default, and a
+// writable store mends the file so that the next read finds a number.
+TEST_F(IniOptionsTest, StoredTextThatIsNoNumberReadsTheDefaultAndIsMended)
 {
-    const std::string text = "[Main]\r\nTwo=2\r\nMinus=-1\r\nWord=yes\r\nHalf=1.5x\r\n";
+    const std::string text = "[Main]\r\nTwo=2\r\nMinus=-1\r\nWord=yes\r\nHalf=1.5x\r\n"
+                             "Task.Length=abc\r\nColour=$GG\r\nTwice=--5\r\n";
     WriteBytes(File(), text);
+    TIniOptions readOnly(File(), false);
+    EXPECT_EQ(readOnly.ReadInteger("Main", "Task.Length", 78), 78);
+    EXPECT_TRUE(readOnly.GetLastError().empty());
+    EXPECT_EQ(Text(), text);
+
     TIniOptions options(File(), true);
     EXPECT_TRUE(options.ReadBool("Main", "Two", false));
     EXPECT_TRUE(options.ReadBool("Main", "Minus", false));
-    EXPECT_THROW(options.ReadBool("Main", "Word", false), EConvertError);
-    EXPECT_THROW(options.ReadInteger("Main", "Word", 0), EConvertError);
-    EXPECT_THROW(options.ReadColor("Main", "Word", 0), EConvertError);
-    EXPECT_THROW(options.ReadFloat("Main", "Half", 0), EConvertError);
+    EXPECT_TRUE(options.ReadBool("Main", "Word", true));
+    EXPECT_EQ(options.ReadInteger("Main", "Task.Length", 78), 78);
+    EXPECT_TRUE(options.GetLastError().empty());
+    EXPECT_EQ(options.ReadColor("Main", "Colour", 0xFF), 0xFFu);
+    EXPECT_DOUBLE_EQ(options.ReadFloat("Main", "Half", 0.25), 0.25);
+    EXPECT_DOUBLE_EQ(options.ReadFloat("Main", "Twice", 3), 3.0);
+    EXPECT_EQ(Text(), "[Main]\r\nTwo=2\r\nMinus=-1\r\nWord=1\r\nHalf=0.25\r\n"
+                      "Task.Length=78\r\nColour=255\r\nTwice=3\r\n");
+    EXPECT_EQ(options.ReadInteger("Main", "Task.Length", 10), 78);
+}
+
+TEST_F(IniOptionsTest, NamesThatCannotBeReadBackAreRefused)
+{
+    const std::string text = "[Main]\r\nk=old\r\n";
+    WriteBytes(File(), text);
+    TIniOptions options(File(), true);
+    options.WriteString("Main", "k=a", "v");
+    EXPECT_EQ(options.GetLastError(), "Error while inifile writing");
+    options.WriteString("Ma]in", "k", "v");
+    EXPECT_EQ(options.GetLastError(), "Error while inifile writing");
+    EXPECT_EQ(options.ReadString("Main", "[k", "d"), "d");
+    EXPECT_EQ(options.GetLastError(), "Can't save default value");
     EXPECT_EQ(Text(), text);
+    options.WriteString("Main", "k", "new");
+    EXPECT_TRUE(options.GetLastError().empty());
 }
 
 TEST_F(IniOptionsTest, FloatUsesTheLocaleSeparator)
@@ -111,7 +139,9 @@ TEST_F(IniOptionsTest, FloatUsesTheLocaleSeparator)
     EXPECT_DOUBLE_EQ(options.ReadFloat("Main", "Dot", 0), 1.5);
     EXPECT_DOUBLE_EQ(options.ReadFloat("Main", "Comma", 0), 1.5);
     TIniOptions::SetDecimalSeparator('.');
-    EXPECT_THROW(options.ReadFloat("Main", "Comma", 0), EConvertError);
+    EXPECT_DOUBLE_EQ(options.ReadFloat("Main", "Comma", 0.5), 0.5);
+    EXPECT_EQ(Text(), "[Main]\r\nDot=1.5\r\nComma=0.5\r\n");
+    EXPECT_THROW(TIniOptions::TextToFloat("1,5"), EConvertError);
 }
 
 TEST_F(IniOptionsTest, TwoStoresOnOneFileSeeEachOthersWrites)
@@ -155,7 +185,10 @@ TEST(IniOptionsConversion, FloatTextsRejectWhatIsNotPlainDecimal)
     TIniOptions::SetDecimalSeparator('.');
     EXPECT_DOUBLE_EQ(TIniOptions::TextToFloat("-2.25"), -2.25);
     EXPECT_DOUBLE_EQ(TIniOptions::TextToFloat("1e3"), 1000.0);
-    for (const char* text : {"", "inf", "nan", "0x1p3", "1.5.5", "-", "1 5"})
+    EXPECT_DOUBLE_EQ(TIniOptions::TextToFloat("+.5"), 0.5);
+    EXPECT_DOUBLE_EQ(TIniOptions::TextToFloat("2.5e-1"), 0.25);
+    for (const char* text : {"", "inf", "nan", "0x1p3", "1.5.5", "-", "1 5", "--5", "+-5", "-+5",
+                             "++5", "-e5", "1e+-5"})
         EXPECT_THROW(TIniOptions::TextToFloat(text), EConvertError) << text;
     TIniOptions::SetDecimalSeparator(0);
 }

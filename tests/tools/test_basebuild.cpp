@@ -138,8 +138,8 @@ TEST_F(BaseBuildTest, BuiltBaseLoadsWithTheReportedAlphabetDepthAndCounts)
 TEST_F(BaseBuildTest, SiblingsComeInDescendingCountThenByteOrder)
 {
     const std::string corpus = Write("c.txt", "ba ca ba da ca ba");
-    ASSERT_EQ(Run({"--codepage", "1252", "--charset", "0", "--depth", "2", "--min-count", "1",
-                   "-o", File("S.Base"), corpus}),
+    ASSERT_EQ(Run({"--codepage", "1252", "--charset", "0", "--depth", "2", "--min-count", "1", "-o",
+                   File("S.Base"), corpus}),
               0)
         << Err;
     TKXBase base;
@@ -176,11 +176,14 @@ TEST_F(BaseBuildTest, BadInputExitsWithTwoAndWritesNothing)
         const char* Message;
     };
     const std::vector<TCase> cases = {
-        {"unknown code page", {"--codepage", "9999", "--charset", "0", "-o", out, text},
+        {"unknown code page",
+         {"--codepage", "9999", "--charset", "0", "-o", out, text},
          "unknown code page 9999"},
-        {"multi-byte code page", {"--codepage", "65001", "--charset", "0", "-o", out, text},
+        {"multi-byte code page",
+         {"--codepage", "65001", "--charset", "0", "-o", out, text},
          "unknown code page"},
-        {"code page not a number", {"--codepage", "latin", "--charset", "0", "-o", out, text},
+        {"code page not a number",
+         {"--codepage", "latin", "--charset", "0", "-o", out, text},
          "unknown code page"},
         {"alphabet character outside the code page",
          {"--codepage", "1252", "--charset", "0", "--alphabet", cyrillic, "-o", out, text},
@@ -197,9 +200,11 @@ TEST_F(BaseBuildTest, BadInputExitsWithTwoAndWritesNothing)
         {"runs shorter than the depth",
          {"--codepage", "1252", "--charset", "0", "--min-count", "1", "-o", out, tooShort},
          "nothing is left"},
-        {"empty input", {"--codepage", "1252", "--charset", "0", "-o", out, "-"},
+        {"empty input",
+         {"--codepage", "1252", "--charset", "0", "-o", out, "-"},
          "nothing is left"},
-        {"missing input", {"--codepage", "1252", "--charset", "0", "-o", out, missing},
+        {"missing input",
+         {"--codepage", "1252", "--charset", "0", "-o", out, missing},
          "missing.txt"},
         {"folder as input",
          {"--codepage", "1252", "--charset", "0", "-o", out, (Temp.Path() / "folder").string()},
@@ -211,15 +216,16 @@ TEST_F(BaseBuildTest, BadInputExitsWithTwoAndWritesNothing)
          {"--codepage", "1252", "--charset", "0", "-o", File("none/Out.Base"), text},
          "does not exist"},
         {"missing information folder",
-         {"--codepage", "1252", "--charset", "0", "--info", File("none/Out.Info"), "-o", out,
-          text},
+         {"--codepage", "1252", "--charset", "0", "--info", File("none/Out.Info"), "-o", out, text},
          "does not exist"},
-        {"charset out of range", {"--codepage", "1252", "--charset", "256", "-o", out, text},
+        {"charset out of range",
+         {"--codepage", "1252", "--charset", "256", "-o", out, text},
          "0 to 255"},
         {"no charset", {"--codepage", "1252", "-o", out, text}, "--charset"},
         {"no output", {"--codepage", "1252", "--charset", "0", text}, "-o"},
         {"no input", {"--codepage", "1252", "--charset", "0", "-o", out}, "no input"},
-        {"unknown option", {"--codepage", "1252", "--charset", "0", "--deep", "3", text},
+        {"unknown option",
+         {"--codepage", "1252", "--charset", "0", "--deep", "3", text},
          "unknown option --deep"},
         {"name outside the code page",
          {"--codepage", "1252", "--charset", "0", "--name", "Русский", "-o", out, text},
@@ -248,8 +254,8 @@ TEST_F(BaseBuildTest, WindowsCodePagesOfEveryScriptAreAccepted)
 {
     for (int codePage = 1250; codePage <= 1257; ++codePage) {
         SCOPED_TRACE(codePage);
-        EXPECT_EQ(Run({"--codepage", std::to_string(codePage), "--charset", "0", "--min-count",
-                       "1", "-o", File("C.Base"), "-"},
+        EXPECT_EQ(Run({"--codepage", std::to_string(codePage), "--charset", "0", "--min-count", "1",
+                       "-o", File("C.Base"), "-"},
                       "abc abc"),
                   0)
             << Err;
@@ -268,6 +274,34 @@ TEST_F(BaseBuildTest, FoldingReplacesCharactersBeforeCounting)
 
 // No counted sequence spans a dropped character; runs shorter than the depth
 // count nothing; white space of any kind collapses to one space.
+// Malformed UTF-8 is never taken for a letter: an overlong "/" (C0 AF), a
+// surrogate and a code point beyond U+10FFFF end runs like any dropped
+// character, and the tool names the file and the first bad byte.
+TEST_F(BaseBuildTest, InvalidUtf8IsDroppedAndReported)
+{
+    const std::string overlong = Write("overlong.txt", "ab/ab\xC0\xAF"
+                                                       "ab ab\n");
+    const std::string surrogate = Write("surrogate.txt", "abab\xED\xA0\x80"
+                                                         "ab\xF4\x90\x80\x80"
+                                                         "b\n");
+    const std::string clean = Write("clean.txt", "ab/ab\n");
+    EXPECT_EQ(
+        Count("ab/ab\xC0\xAF"
+              "ab ab",
+              2, "space\na\nb\n/\n"),
+        (std::map<std::string, long long>{{"ab", 4}, {"b/", 1}, {"/a", 1}, {"b ", 1}, {" a", 1}}));
+    EXPECT_EQ(Run({"--codepage", "1252", "--charset", "0", "--min-count", "1", "-o", File("O.Base"),
+                   clean, overlong, surrogate}),
+              0)
+        << Err;
+    EXPECT_EQ(Err, "kexora-basebuild: warning: " + overlong +
+                       " is not valid UTF-8 from byte 5 on; its bad bytes were dropped\n"
+                       "kexora-basebuild: warning: " +
+                       surrogate +
+                       " is not valid UTF-8 from byte 4 on; its bad bytes were dropped\n");
+    EXPECT_NE(Out.find("invalid UTF-8 9"), std::string::npos) << Out;
+}
+
 TEST_F(BaseBuildTest, RunsEndAtDroppedCharacters)
 {
     struct TCase {
@@ -280,9 +314,18 @@ TEST_F(BaseBuildTest, RunsEndAtDroppedCharacters)
         {"abc1de", 3, {{"abc", 1}}},
         {"ab\t\r\n  \u00a0cd", 2, {{"ab", 1}, {"b ", 1}, {" c", 1}, {"cd", 1}}},
         {"ab 7 ba", 2, {{"ab", 1}, {"b ", 1}, {" b", 1}, {"ba", 1}}},
-        {"ab\x01" "ab", 2, {{"ab", 2}}},
-        {"ab\xff\xfe" "ab", 2, {{"ab", 2}}},
-        {"ab\xe2\x82\xac" "ab", 2, {{"ab", 2}}}, // the euro sign is in 1252 but not listed
+        {"ab\x01"
+         "ab",
+         2,
+         {{"ab", 2}}},
+        {"ab\xff\xfe"
+         "ab",
+         2,
+         {{"ab", 2}}},
+        {"ab\xe2\x82\xac"
+         "ab",
+         2,
+         {{"ab", 2}}}, // the euro sign is in 1252 but not listed
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -348,10 +391,10 @@ TEST_F(BaseBuildTest, AlphabetFileGroupsCharactersAndCanKeepCapitalsApart)
 TEST(CharacterRules, CaseMappingCoversTheSingleByteScripts)
 {
     const std::pair<char32_t, char32_t> pairs[] = {
-        {U'a', U'A'}, {U'z', U'Z'}, {U'é', U'É'}, {U'þ', U'Þ'}, {U'ÿ', U'Ÿ'}, {U'œ', U'Œ'},
-        {U'š', U'Š'}, {U'ł', U'Ł'}, {U'ž', U'Ž'}, {U'ā', U'Ā'}, {U'ж', U'Ж'}, {U'я', U'Я'},
-        {U'ё', U'Ё'}, {U'є', U'Є'}, {U'ї', U'Ї'}, {U'ґ', U'Ґ'}, {U'σ', U'Σ'}, {U'ά', U'Ά'},
-        {U'ώ', U'Ώ'}};
+        {U'a', U'A'}, {U'z', U'Z'}, {U'é', U'É'}, {U'þ', U'Þ'}, {U'ÿ', U'Ÿ'},
+        {U'œ', U'Œ'}, {U'š', U'Š'}, {U'ł', U'Ł'}, {U'ž', U'Ž'}, {U'ā', U'Ā'},
+        {U'ж', U'Ж'}, {U'я', U'Я'}, {U'ё', U'Ё'}, {U'є', U'Є'}, {U'ї', U'Ї'},
+        {U'ґ', U'Ґ'}, {U'σ', U'Σ'}, {U'ά', U'Ά'}, {U'ώ', U'Ώ'}};
     for (const auto& [lower, upper] : pairs) {
         EXPECT_EQ(ToUpper(lower), upper) << DescribeChar(lower);
         EXPECT_EQ(ToLower(upper), lower) << DescribeChar(upper);
@@ -368,15 +411,14 @@ TEST_F(BaseBuildTest, InformationFileHoldsTheWordLengthWithCrLf)
 {
     // Words with the space after each: "aa " "bb, " "c " = 9 characters, 3 words.
     const std::string corpus = Write("in.txt", "aa  bb,\n c\n");
-    ASSERT_EQ(Run({"--codepage=1252", "--charset=0", "--depth=2", "--min-count=1",
-                   "--info", File("X.Info"), "-o", File("X.Base"), corpus}),
+    ASSERT_EQ(Run({"--codepage=1252", "--charset=0", "--depth=2", "--min-count=1", "--info",
+                   File("X.Info"), "-o", File("X.Base"), corpus}),
               0)
         << Err;
     EXPECT_EQ(ReadBytes(File("X.Info")), "[GENERAL]\r\nAverageWordLength=3.00\r\n");
 
-    ASSERT_EQ(Run({"--codepage", "1252", "--charset", "0", "--word-length", "5.7", "--min-count", "1",
-                   "--info",
-                   File("Y.Info"), "-o", File("Y.Base"), "-"},
+    ASSERT_EQ(Run({"--codepage", "1252", "--charset", "0", "--word-length", "5.7", "--min-count",
+                   "1", "--info", File("Y.Info"), "-o", File("Y.Base"), "-"},
                   "aa bb cc"),
               0)
         << Err;

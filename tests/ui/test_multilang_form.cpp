@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTextFrame>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,37 @@ TEST_F(MultilangFormTest, EmptyValuesAreAppliedAndRemoveMessages)
     EXPECT_EQ(form.lbItems->count(), 0);
     EXPECT_EQ(form.GetMessage("Version"), "Message 'Version' not exist!");
     EXPECT_EQ(form.GetMessage("ERR.AudioDeviceError"), "Error opening sound device");
+}
+
+// Setting the text of a text edit replaces its document's frames: the window
+// must not touch them afterwards (the sanitizer build reports the freed frame;
+// here the named frame must keep its text untouched and nothing else break).
+TEST_F(MultilangFormTest, TextEditsThatHoldTextTakeTheirLines)
+{
+    UseLanguageFile("[SampleForm]\nmmNotes.Lines=\nmmRich.Lines=new//text\nmmFrame.Hint=x\n"
+                    "lbTitle.Caption=after\n");
+    struct TEditForm : TMultilangForm {
+        TEditForm() : TMultilangForm("SampleForm")
+        {
+            mmNotes = TSampleForm::Make<QPlainTextEdit>("mmNotes", this);
+            mmNotes->setPlainText("old notes");
+            mmRich = TSampleForm::Make<QTextEdit>("mmRich", this);
+            mmRich->setPlainText("old\ntext");
+            // A frame that a user named: it is part of the document, and
+            // setting the text deletes it.
+            mmRich->document()->rootFrame()->setObjectName("mmFrame");
+            lbTitle = TSampleForm::Make<QLabel>("lbTitle", this);
+            Localise();
+        }
+        QPlainTextEdit* mmNotes;
+        QTextEdit* mmRich;
+        QLabel* lbTitle;
+    } form;
+    EXPECT_EQ(form.mmNotes->toPlainText(), "");
+    EXPECT_EQ(form.mmRich->toPlainText(), "new\ntext");
+    EXPECT_EQ(form.lbTitle->text(), "after");
+    form.FormLanguageUpdate(); // and once more, on the new documents
+    EXPECT_EQ(form.mmRich->toPlainText(), "new\ntext");
 }
 
 TEST_F(MultilangFormTest, Utf8FileWithByteOrderMark)

@@ -85,10 +85,9 @@ bool ParseBaseBuildArgs(const std::vector<std::string>& args, TBaseBuildOptions&
             arg = arg.substr(0, eq);
             hasValue = true;
         }
-        static const char* const known[] = {"--codepage", "--charset",   "--depth",
-                                            "--name",     "--alphabet",  "--fold",
-                                            "--min-count", "--info",     "--word-length",
-                                            "-o",         "--output"};
+        static const char* const known[] = {"--codepage",    "--charset", "--depth",     "--name",
+                                            "--alphabet",    "--fold",    "--min-count", "--info",
+                                            "--word-length", "-o",        "--output"};
         bool isKnown = false;
         for (const char* k : known)
             isKnown = isKnown || arg == k;
@@ -161,12 +160,12 @@ std::string FormatBuildSummary(const TBaseBuilder& builder)
         return std::string(text);
     };
     std::string s;
-    s += "Base      " + o.Output + "  (\"" + builder.CodePage()->ToUtf8(builder.Header().LanguageName.Get()) +
-         "\", code page " + std::to_string(*o.CodePage) + ", charset " +
-         std::to_string(*o.Charset) + ", depth " + std::to_string(o.Depth) + ")\n";
-    s += "Read      " + GroupDigits(r.CharactersRead) + " characters (" +
-         GroupDigits(r.BytesRead) + " bytes) from " + std::to_string(o.Inputs.size()) +
-         " input(s)\n";
+    s += "Base      " + o.Output + "  (\"" +
+         builder.CodePage()->ToUtf8(builder.Header().LanguageName.Get()) + "\", code page " +
+         std::to_string(*o.CodePage) + ", charset " + std::to_string(*o.Charset) + ", depth " +
+         std::to_string(o.Depth) + ")\n";
+    s += "Read      " + GroupDigits(r.CharactersRead) + " characters (" + GroupDigits(r.BytesRead) +
+         " bytes) from " + std::to_string(o.Inputs.size()) + " input(s)\n";
     s += "Cleaned   " + GroupDigits(r.WhiteSpaceRemoved) + " white-space characters removed, " +
          GroupDigits(r.Folded) + " folded, " + GroupDigits(r.Cleaned) + " left\n";
     s += "Kept      " + GroupDigits(r.Kept) + " characters (" + percent(r.Kept, r.Cleaned) +
@@ -209,8 +208,7 @@ std::string FormatBuildSummary(const TBaseBuilder& builder)
     }
     s += "\n";
     s += "Sequences " + GroupDigits(r.Sequences) + " counted; distinct by length:";
-    for (std::size_t n = 1; n < r.DistinctByLength.size(); ++n)
-    {
+    for (std::size_t n = 1; n < r.DistinctByLength.size(); ++n) {
         s += ' ';
         s += GroupDigits(r.DistinctByLength[n]);
     }
@@ -218,7 +216,8 @@ std::string FormatBuildSummary(const TBaseBuilder& builder)
     s += "Leaves    " + GroupDigits(r.Leaves()) + "; records " + GroupDigits(r.Records) +
          "; file size " + GroupDigits(r.FileSize) + " bytes\n";
     char words[160];
-    std::snprintf(words, sizeof words, "Words     %s; average length %.2f characters with the space",
+    std::snprintf(words, sizeof words,
+                  "Words     %s; average length %.2f characters with the space",
                   GroupDigits(r.WordTokens).c_str(), r.MeasuredWordLength);
     s += words;
     if (!o.InfoOutput.empty()) {
@@ -250,6 +249,9 @@ int RunBaseBuild(const std::vector<std::string>& args, std::istream& in, std::os
         err << "kexora-basebuild: " << builder.ErrorText() << "\n";
         return static_cast<int>(status);
     }
+    for (const auto& [input, offset] : builder.Report().InvalidUtf8)
+        err << "kexora-basebuild: warning: " << input << " is not valid UTF-8 from byte " << offset
+            << " on; its bad bytes were dropped\n";
     out << FormatBuildSummary(builder);
     return 0;
 }

@@ -19,12 +19,18 @@ namespace fs = std::filesystem;
 const char* DropReasonText(TDropReason reason)
 {
     switch (reason) {
-    case TDropReason::NotInAlphabet: return "not in the alphabet";
-    case TDropReason::TooRare:       return "rarer than the minimum count";
-    case TDropReason::NotInCodePage: return "not in the code page";
-    case TDropReason::Control:       return "control characters";
-    case TDropReason::InvalidUtf8:   return "invalid UTF-8";
-    case TDropReason::Count:         break;
+    case TDropReason::NotInAlphabet:
+        return "not in the alphabet";
+    case TDropReason::TooRare:
+        return "rarer than the minimum count";
+    case TDropReason::NotInCodePage:
+        return "not in the code page";
+    case TDropReason::Control:
+        return "control characters";
+    case TDropReason::InvalidUtf8:
+        return "invalid UTF-8";
+    case TDropReason::Count:
+        break;
     }
     return "";
 }
@@ -75,11 +81,10 @@ namespace {
 // Code pages with more than one byte per character cannot hold a base.
 bool IsSingleByteCodePage(int codePage, const TCodePage* page)
 {
-    static const int multiByte[] = {932,   936,   949,   950,   1200,  1201,  12000, 12001,
-                                    20932, 50220, 50221, 50222, 51932, 51949, 54936, 65000,
-                                    65001};
-    if (!page || std::find(std::begin(multiByte), std::end(multiByte), codePage) !=
-                     std::end(multiByte))
+    static const int multiByte[] = {932,   936,   949,   950,   1200,  1201,  12000, 12001, 20932,
+                                    50220, 50221, 50222, 51932, 51949, 54936, 65000, 65001};
+    if (!page ||
+        std::find(std::begin(multiByte), std::end(multiByte), codePage) != std::end(multiByte))
         return false;
     for (int b = 0x20; b < 0x7F; ++b)
         if (page->ToUnicode(static_cast<unsigned char>(b)) != static_cast<char32_t>(b))
@@ -172,8 +177,7 @@ bool TBaseBuilder::CheckSettings()
         return false;
     }
 
-    const std::string name =
-        Opts.Name.empty() ? fs::path(Opts.Output).stem().string() : Opts.Name;
+    const std::string name = Opts.Name.empty() ? fs::path(Opts.Output).stem().string() : Opts.Name;
     bool lossless = true;
     const std::string nameBytes = Page->FromUtf8(name, &lossless);
     if (!lossless || nameBytes.size() > 255) {
@@ -257,6 +261,9 @@ bool TBaseBuilder::ReadInputs(std::istream& standardInput)
             return false;
         }
         Rep.BytesRead += static_cast<long long>(bytes.size());
+        if (const std::size_t bad = FindInvalidUtf8(bytes); bad != std::string::npos)
+            Rep.InvalidUtf8.emplace_back(input == "-" ? "standard input" : input,
+                                         static_cast<long long>(bad));
         std::u32string decoded = Utf8ToUtf32(bytes);
         if (!decoded.empty() && decoded.front() == 0xFEFF)
             decoded.erase(0, 1);
@@ -450,8 +457,7 @@ TBuildStatus TBaseBuilder::Write()
     if (!Opts.InfoOutput.empty()) {
         char value[64];
         std::snprintf(value, sizeof value, "%.2f", Rep.WordLength);
-        const std::string info =
-            std::string("[GENERAL]\r\nAverageWordLength=") + value + "\r\n";
+        const std::string info = std::string("[GENERAL]\r\nAverageWordLength=") + value + "\r\n";
         if (!WriteFileAtomically(Opts.InfoOutput, info, problem))
             return Fail(TBuildStatus::WriteFailed, problem);
     }

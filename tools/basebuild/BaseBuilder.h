@@ -23,11 +23,11 @@ struct TBaseBuildOptions {
     std::string Name;         // LanguageName; empty: the output file's name
     std::string AlphabetFile; // empty: derived from the corpus
     std::string FoldFile;
-    int MinCount = 20;        // for the derived alphabet
+    int MinCount = 20;               // for the derived alphabet
     std::vector<std::string> Inputs; // "-" is standard input
     std::string Output;
-    std::string InfoOutput;            // the language information file, if wanted
-    std::optional<double> WordLength;  // instead of the measured one
+    std::string InfoOutput;           // the language information file, if wanted
+    std::optional<double> WordLength; // instead of the measured one
 };
 
 enum class TBuildStatus { Ok = 0, WriteFailed = 1, BadInput = 2 };
@@ -38,23 +38,27 @@ const char* DropReasonText(TDropReason reason);
 
 struct TBuildReport {
     long long BytesRead = 0;
-    long long CharactersRead = 0;   // after decoding, before any cleaning
+    long long CharactersRead = 0;    // after decoding, before any cleaning
     long long WhiteSpaceRemoved = 0; // characters removed by collapsing
-    long long Folded = 0;           // characters replaced through the fold table
-    long long Cleaned = 0;          // characters after collapsing and folding
+    long long Folded = 0;            // characters replaced through the fold table
+    long long Cleaned = 0;           // characters after collapsing and folding
     long long Kept = 0;
-    long long Runs = 0;             // runs of kept characters of at least Depth
+    long long Runs = 0; // runs of kept characters of at least Depth
     long long DroppedBy[static_cast<int>(TDropReason::Count)] = {};
     std::vector<std::pair<char32_t, long long>> TopDropped; // most frequent first
     bool AlphabetDerived = false;
     std::vector<TAlphabetEntry> AlphabetEntries;
-    long long Sequences = 0;                // counted Depth-long sequences
+    long long Sequences = 0;                 // counted Depth-long sequences
     std::vector<long long> DistinctByLength; // [n]: distinct sequences of length n
     long long Records = 0;
     long long FileSize = 0;
     long long WordTokens = 0;
-    double MeasuredWordLength = 0;  // characters per word with the following space
-    double WordLength = 0;          // the figure written to the information file
+    double MeasuredWordLength = 0; // characters per word with the following space
+    double WordLength = 0;         // the figure written to the information file
+    // Inputs that are not valid UTF-8: the input's name and the offset of its
+    // first bad byte (each bad byte is dropped like a character outside the
+    // alphabet).
+    std::vector<std::pair<std::string, long long>> InvalidUtf8;
 
     long long Dropped() const;
     long long Leaves() const { return DistinctByLength.empty() ? 0 : DistinctByLength.back(); }
