@@ -1,5 +1,6 @@
 #include "keyboard/KXKeyboard.h"
 
+#include "common/CodePage.h"
 #include "common/Messages.h"
 #include "keyboard/DefaultKeyboard.h"
 #include "keyboard/LayoutFile.h"
@@ -227,7 +228,11 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
     // The whole file is read first, so a file that fails leaves the keys as
     // they were.
     TLayoutFile file;
-    const TLayoutFile::TResult result = file.Load(fileName);
+    // Characters the file gives as references or in UTF-8 become bytes of the
+    // code page of the keys' character set.
+    // Until a character set is given, the code page the file declares.
+    const TLayoutFile::TResult result =
+        file.Load(fileName, CharsetGiven ? CharsetToCodePage(CanvasCharset) : 0);
     if (result != TLayoutFile::lrOk) {
         LastError = file.ErrorText();
         if (result == TLayoutFile::lrBadEntry)
@@ -254,6 +259,7 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
 void TKXKeyboard::SetCharset(int charset)
 {
     CanvasCharset = charset;
+    CharsetGiven = true;
     for (const auto& button : ButtonList)
         button->Font.Charset = charset;
     PrepareKeys();

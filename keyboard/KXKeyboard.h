@@ -80,6 +80,9 @@ public:
     // is not a keyboard layout or has an entry with a scan code that is not
     // an integer; the last of these is also shown as a message, with the file
     // and the entry (ErrorText).
+    // Set the character set first: characters the file gives as references or
+    // in UTF-8 are converted to its code page (before any is set, to the code
+    // page the file declares).
     bool LoadLayout(const std::string& fileName);
     const std::string& ErrorText() const { return LastError; }
 
@@ -127,6 +130,7 @@ private:
     bool Gathering = false;
     std::vector<QRect> InvalidKeys;
     int CanvasCharset = 0;
+    bool CharsetGiven = false;
     std::string LastError;
 };
 

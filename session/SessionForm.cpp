@@ -165,11 +165,11 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     const std::string languages = ProgramFolder() + "Modules/Languages/";
     const std::string layoutFile = languages + Base->Name() + ".Layout";
     const std::string infoFile = languages + Base->Name() + ".Info";
-    FKeyboard->LoadLayout(layoutFile);
-
-    // 8. The keys draw the base's bytes in its character set.
+    // 8 (before the layout, whose characters are converted to its code page).
+    // The keys draw the base's bytes in its character set.
     const int charset = Base->Alphabet().Charset();
     FKeyboard->SetCharset(charset);
+    FKeyboard->LoadLayout(layoutFile);
 
     // 9. The task.
     FTask = std::make_unique<TTask>(User, Base);

@@ -58,9 +58,9 @@ TKeysPage::TKeysPage(const std::string& layoutFile, int charset, QWidget* parent
 
     kbKeys = new TKXKeyboard(this, TKeyboardMode::DisplayOnly);
     kbKeys->setObjectName(QStringLiteral("kbKeys"));
+    kbKeys->SetCharset(charset);
     if (!layoutFile.empty())
         kbKeys->LoadLayout(layoutFile);
-    kbKeys->SetCharset(charset);
     kbKeys->ResetSize();
     kbKeys->setVisible(true);
 

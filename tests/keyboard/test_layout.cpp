@@ -313,6 +313,22 @@ TEST_F(LayoutTest, AttributeBytesArriveAsTheyAre)
     ExpectLooks(Keyboard, {57, ktSign, ' ', ' ', "\xCF\xF0\xEE\xE1\xE5\xEB"});
 }
 
+// The keyboard converts a layout file to the code page of its character set.
+TEST_F(LayoutTest, KeyboardReadsAUtf8LayoutForItsCharacterSet)
+{
+    const std::string file = Write(
+        "ru8.Layout", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<keyboard><buttons>"
+                      "<b sc=\"16\" type=\"letter\" value=\"\xD0\xB9\" shiftvalue=\"&#1049;\"/>"
+                      "</buttons></keyboard>");
+    Keyboard.SetCharset(204);
+    ASSERT_TRUE(Keyboard.LoadLayout(file)) << Keyboard.ErrorText();
+    ExpectLooks(Keyboard, {16, ktLetter, 0xE9, 0xC9, ""});
+    // For a Western European language the same file names letters it lacks.
+    Keyboard.SetCharset(0);
+    EXPECT_FALSE(Keyboard.LoadLayout(file));
+    EXPECT_NE(Keyboard.ErrorText().find("1252"), std::string::npos) << Keyboard.ErrorText();
+}
+
 // Character references and UTF-8 files give the byte of the language's code
 // page, never the first byte of a UTF-8 form.
 TEST_F(LayoutTest, ReferencesAndUtf8BecomeCodePageBytes)
@@ -327,29 +343,32 @@ TEST_F(LayoutTest, ReferencesAndUtf8BecomeCodePageBytes)
         int value, shiftValue;
         std::string caption;
     } cases[] = {
-        {"decimal reference, declared 1251", cp1251, R"(value="&#1103;" shiftvalue="&#1071;")", 0, 0xFF,
-         0xDF, ""},
-        {"hex reference, language 1251", "", R"(value="&#x44F;" caption="&#x42F;&#x44F;")", 1251, 0xFF, 0,
-         "\xDF\xFF"},
+        {"decimal reference, declared 1251", cp1251, R"(value="&#1103;" shiftvalue="&#1071;")", 0,
+         0xFF, 0xDF, ""},
+        {"hex reference, language 1251", "", R"(value="&#x44F;" caption="&#x42F;&#x44F;")", 1251,
+         0xFF, 0, "\xDF\xFF"},
         {"reference in a 1252 file", "", R"(value="&#233;" caption="&#233;t&#233;")", 0, 0xE9, 0,
          "\xE9t\xE9"},
-        {"named entities", "", R"(value="&amp;" shiftvalue="&lt;" caption="&quot;&apos;&gt;")", 0, '&',
-         '<', "\"'>"},
+        {"named entities", "", R"(value="&amp;" shiftvalue="&lt;" caption="&quot;&apos;&gt;")", 0,
+         '&', '<', "\"'>"},
         {"UTF-8 file for a 1251 language", utf8, "value=\"\xD1\x8F\" caption=\"\xD0\xAF!\"", 1251,
          0xFF, 0, "\xDF!"},
-        {"UTF-8 file with a byte-order mark", "\xEF\xBB\xBF", "value=\"\xC3\xA9\"", 1252, 0xE9, 0, ""},
+        {"UTF-8 file with a byte-order mark", "\xEF\xBB\xBF", "value=\"\xC3\xA9\"", 1252, 0xE9, 0,
+         ""},
         {"1251 file for a 1251 language", cp1251, "value=\"\xFF\"", 1251, 0xFF, 0, ""},
         {"1252 file read for a 1250 language", "<?xml version=\"1.0\" encoding=\"cp1252\"?>",
          "value=\"\xE9\"", 1250, 0xE9, 0, ""},
-        {"undeclared bytes pass as they are", "", "value=\"\xFF\" caption=\"\xC0\xAF\"", 1251, 0xFF, 0,
-         "\xC0\xAF"},
-        {"a lone ampersand stays", "", R"(caption="a & b &#; &#xZZ;")", 0, 0, 0, "a & b &#; &#xZZ;"},
+        {"undeclared bytes pass as they are", "", "value=\"\xFF\" caption=\"\xC0\xAF\"", 1251, 0xFF,
+         0, "\xC0\xAF"},
+        {"a lone ampersand stays", "", R"(caption="a & b &#; &#xZZ;")", 0, 0, 0,
+         "a & b &#; &#xZZ;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLayoutFile file;
-        const std::string name = Write("r.Layout", c.declaration + "<keyboard><buttons><b sc=\"30\" " +
-                                                       c.attributes + "/></buttons></keyboard>");
+        const std::string name =
+            Write("r.Layout", c.declaration + "<keyboard><buttons><b sc=\"30\" " + c.attributes +
+                                  "/></buttons></keyboard>");
         ASSERT_EQ(file.Load(name, c.codePage), TLayoutFile::lrOk) << file.ErrorText();
         ASSERT_EQ(file.Entries().size(), 1u);
         EXPECT_EQ(file.Entries()[0].Value, c.value);
@@ -377,12 +396,12 @@ TEST_F(LayoutTest, CharacterOutsideTheCodePageRefusesTheFile)
         SCOPED_TRACE(c.name);
         const std::string declaration =
             c.codePage == -8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>" : "";
-        const std::string name =
-            Write("x.Layout", declaration + "<keyboard><buttons>" + c.bytes + "</buttons></keyboard>");
+        const std::string name = Write("x.Layout", declaration + "<keyboard><buttons>" + c.bytes +
+                                                       "</buttons></keyboard>");
         TLayoutFile file;
         EXPECT_EQ(file.Load(name, c.codePage == -8 ? 1252 : c.codePage), TLayoutFile::lrBadEntry);
-        EXPECT_EQ(file.ErrorText(),
-                  "Keyboard layout \"" + name + "\", " + c.problem + ". The layout was not loaded.");
+        EXPECT_EQ(file.ErrorText(), "Keyboard layout \"" + name + "\", " + c.problem +
+                                        ". The layout was not loaded.");
         EXPECT_TRUE(file.Entries().empty());
     }
 }
