@@ -3,22 +3,26 @@
 #include "FuzzSupport.h"
 
 #include "model/StatisticFile.h"
+#include "model/TaskStatistic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    TStatisticFile file;
-    if (!file.Parse(bytes, "2008-03-07-09-05-01.stat")) {
-        fuzz::Check(!file.ErrorText().empty() && file.Tasks().empty(), "a failure without a text");
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TStatisticFile reader;
+    std::vector<TStatTask> tasks;
+    if (!reader.Parse(text, tasks)) {
+        fuzz::Check(reader.Error() != TStatFileError::None, "a failure without a reason");
         return 0;
     }
-    file.Replay([](const TStatisticFile::TTaskFigures& f) {
-        fuzz::Check(f.KeyCount >= 0 && f.ErrorCount >= 0 && f.ErrorCount <= f.KeyCount,
+    ReplayTasks(tasks, [](const TTaskStatistic& s) {
+        fuzz::Check(s.GetKeyCount() >= 0 && s.GetErrorCount() >= 0 &&
+                        s.GetErrorCount() <= s.GetKeyCount(),
                     "bad counts");
-        fuzz::Check(f.TaskTime >= 0 && f.Proficiency >= 0 && f.Tempo >= 0, "a negative figure");
-        fuzz::Check(f.Stability >= 0 && f.Stability <= 1, "stability out of range");
+        fuzz::Check(s.GetTaskTime() >= 0 && s.GetProficiency() >= 0 && s.GetTempo() >= 0,
+                    "a negative figure");
+        fuzz::Check(s.GetStability() >= 0 && s.GetStability() <= 1, "stability out of range");
     });
-    TStatisticFile::TStartTime time;
-    (void)TStatisticFile::ParseName(bytes, time);
+    TStatFileTime time;
+    (void)TStatisticFile::ParseName(text, time);
     return 0;
 }

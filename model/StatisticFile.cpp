@@ -1,142 +1,184 @@
 #include "model/StatisticFile.h"
 
+#include "model/TaskStatistic.h"
+
 #include <charconv>
-#include <cstdint>
+#include <climits>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace {
-bool ParseInt(std::string_view text, long long& value)
+
+bool IsLeapYear(int year)
 {
-    if (text.empty())
-        return false;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (*first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last && first != last;
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// A whole field of decimal digits with an optional sign, as an int.
+bool ReadInteger(std::string_view field, int& value)
+{
+    if (field.empty())
+        return false;
+    std::size_t start = field.front() == '+' ? 1 : 0;
+    const auto result = std::from_chars(field.data() + start, field.data() + field.size(), value);
+    return result.ec == std::errc() && result.ptr == field.data() + field.size();
+}
+
 } // namespace
 
-bool TStatisticFile::ParseName(const std::string& path, TStartTime& time)
+bool TStatisticFile::Fail(TStatFileError error, int line)
 {
-    const std::string stem = std::filesystem::path(path).stem().string();
-    int* fields[] = {&time.Year, &time.Month, &time.Day, &time.Hour, &time.Minute, &time.Second};
-    std::string_view rest = stem;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t dash = rest.find('-');
-        const std::string_view part = rest.substr(0, dash);
-        long long value = 0;
-        if (!ParseInt(part, value) || value < 0 || value > 99999)
-            return false;
-        *fields[i] = static_cast<int>(value);
-        if (i < 5) {
-            if (dash == std::string_view::npos)
-                return false;
-            rest.remove_prefix(dash + 1);
-        } else if (dash != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TStatisticFile::Fail(const std::string& name, std::size_t line, const std::string& problem)
-{
-    TaskList.clear();
-    LastError = "Statistics file " + name + ", line " + std::to_string(line) + ": " + problem;
+    LastError = error;
+    LastErrorLine = line;
     return false;
 }
 
-bool TStatisticFile::Read(const std::string& path)
+bool TStatisticFile::Parse(std::string_view text, std::vector<TStatTask>& tasks)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        TaskList.clear();
-        LastError = "Statistics file " + path + " cannot be read";
-        return false;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        TaskList.clear();
-        LastError = "Statistics file " + path + " cannot be read";
-        return false;
-    }
-    return Parse(bytes, path);
-}
+    LastError = TStatFileError::None;
+    LastErrorLine = 0;
+    tasks.clear();
+    if (text.empty())
+        return Fail(TStatFileError::Empty, 0);
 
-bool TStatisticFile::Parse(const std::string& bytes, const std::string& name)
-{
-    TaskList.clear();
-    LastError.clear();
-    WasSkipped = false;
-
-    std::string_view text = bytes;
-    std::size_t number = 0;
-    while (!text.empty()) {
-        ++number;
-        const std::size_t lf = text.find('\n');
-        std::string_view line = text.substr(0, lf);
-        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        pos = next;
+        ++lineNumber;
 
-        if (number == 1 && line != "*") {
-            WasSkipped = true;
-            return true;
-        }
         if (line == "*") {
-            TaskList.emplace_back();
+            tasks.emplace_back();
             continue;
         }
-        // interval TAB expected TAB typed: the characters are single bytes
-        // written as they are, so they are taken by position (a character may
-        // itself be a TAB).
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos || line.size() != tab + 4 || line[tab + 2] != '\t')
-            return Fail(name, number,
-                        "a keystroke line is not \"interval TAB character TAB character\"");
-        long long interval = 0;
-        if (!ParseInt(line.substr(0, tab), interval) || interval < INT32_MIN ||
-            interval > INT32_MAX)
-            return Fail(name, number,
-                        "the interval \"" + std::string(line.substr(0, tab)) +
-                            "\" is not a 32-bit integer");
-        TKeystroke key;
-        key.Interval = static_cast<std::int32_t>(interval);
-        key.Expected = static_cast<std::uint8_t>(line[tab + 1]);
-        key.Typed = static_cast<std::uint8_t>(line[tab + 3]);
-        TaskList.back().push_back(key);
+        if (tasks.empty())
+            return Fail(TStatFileError::NoTaskStart, lineNumber);
+
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos)
+            return Fail(TStatFileError::TooFewFields, lineNumber);
+        // The typed character ends at the next TAB, if any; only the first
+        // character of each field counts.
+        if (tab2 == tab1 + 1 || tab2 + 1 >= line.size() || line[tab2 + 1] == '\t')
+            return Fail(TStatFileError::EmptyCharacter, lineNumber);
+        int interval = 0;
+        if (!ReadInteger(line.substr(0, tab1), interval) || interval < 0)
+            return Fail(TStatFileError::BadInterval, lineNumber);
+
+        TStatKeystroke key;
+        key.Interval = interval;
+        key.Expected = static_cast<std::uint8_t>(line[tab1 + 1]);
+        key.Typed = static_cast<std::uint8_t>(line[tab2 + 1]);
+        tasks.back().Keys.push_back(key);
     }
-    if (TaskList.empty())
-        WasSkipped = true;
     return true;
 }
 
-void TStatisticFile::Replay(const std::function<void(const TTaskFigures&)>& onTask) const
+bool TStatisticFile::Load(const std::string& fileName, std::vector<TStatTask>& tasks)
 {
-    TTaskStatistic stat(nullptr);
-    std::uint32_t time = 0;
-    stat.SetClock([&time] { return time; });
-    for (const std::vector<TKeystroke>& task : TaskList) {
-        stat.Reset();
-        for (const TKeystroke& key : task) {
-            // A running total of the stored intervals is the time; a negative
-            // interval (a hand-edited file) steps the clock back and counts as 0.
-            // (A time of 0 reads the clock above, which gives the same.)
-            time += static_cast<std::uint32_t>(key.Interval);
-            stat.AddKeystroke(time, key.Expected, key.Typed);
+    tasks.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
+    if (ec)
+        return Fail(TStatFileError::Unreadable, 0);
+    if (size > MaxFileSize)
+        return Fail(TStatFileError::TooLarge, 0);
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return Fail(TStatFileError::Unreadable, 0);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.gcount() != static_cast<std::streamsize>(text.size()) || in.bad())
+        return Fail(TStatFileError::Unreadable, 0);
+    return Parse(text, tasks);
+}
+
+bool TStatisticFile::ParseName(std::string_view baseName, TStatFileTime& time)
+{
+    int parts[6];
+    int count = 0;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t dash = baseName.find('-', pos);
+        const std::string_view field = baseName.substr(
+            pos, dash == std::string_view::npos ? std::string_view::npos : dash - pos);
+        if (count == 6 || !ReadInteger(field, parts[count]))
+            return false;
+        ++count;
+        if (dash == std::string_view::npos)
+            break;
+        pos = dash + 1;
+    }
+    if (count != 6)
+        return false;
+    const auto [year, month, day, hour, minute, second] = parts;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return false;
+    time = {year, month, day, hour, minute, second};
+    return true;
+}
+
+bool TStatisticFile::ParseFileName(const std::string& path, TStatFileTime& time)
+{
+    return ParseName(std::filesystem::path(path).stem().string(), time);
+}
+
+const char* TStatisticFile::ErrorName(TStatFileError error)
+{
+    switch (error) {
+    case TStatFileError::None:
+        return "no error";
+    case TStatFileError::BadName:
+        return "the name is not a date and time";
+    case TStatFileError::Unreadable:
+        return "the file cannot be read";
+    case TStatFileError::TooLarge:
+        return "the file is too large";
+    case TStatFileError::Empty:
+        return "the file is empty";
+    case TStatFileError::NoTaskStart:
+        return "the file does not begin with \"*\"";
+    case TStatFileError::TooFewFields:
+        return "a line has fewer than three fields";
+    case TStatFileError::EmptyCharacter:
+        return "a line has an empty character field";
+    case TStatFileError::BadInterval:
+        return "a line has an interval that is not a number";
+    }
+    return "unknown error";
+}
+
+void ReplayTasks(const std::vector<TStatTask>& tasks,
+                 const std::function<void(const TTaskStatistic& statistic)>& onTask)
+{
+    // A running total of 0 is a time like any other, never "read the clock".
+    std::uint32_t running = 0;
+    TTaskStatistic statistic(nullptr);
+    statistic.SetClock([&running] { return running; });
+    statistic.Reset();
+    for (const TStatTask& task : tasks) {
+        for (const TStatKeystroke& key : task.Keys) {
+            running += static_cast<std::uint32_t>(key.Interval);
+            statistic.AddKeystroke(running, key.Expected, key.Typed);
         }
-        TTaskFigures figures;
-        figures.KeyCount = stat.GetKeyCount();
-        figures.ErrorCount = stat.GetErrorCount();
-        figures.TaskTime = stat.GetTaskTime();
-        figures.Proficiency = stat.GetProficiency();
-        figures.Tempo = stat.GetTempo();
-        figures.Stability = stat.GetStability();
-        if (onTask)
-            onTask(figures);
+        onTask(statistic);
+        statistic.Reset();
     }
 }

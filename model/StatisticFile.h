@@ -1,64 +1,88 @@
 #pragma once
 
-#include "model/TaskStatistic.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Reading a statistics file back: its start time from the name, its tasks
-// from the lines, and each task replayed through a TTaskStatistic so that it
-// yields the figures the session showed.
-//
-// Files come from disk, written by this program or edited by hand, so the
-// reader takes nothing on trust: a name that is not six numbers, a keystroke
-// line that is not "interval TAB character TAB character", or an interval that
-// is no signed 32-bit number fails with the file, the line and the problem.
+// One stored keystroke: the interval since the previous keystroke of its task
+// (for a task's first keystroke, since the task began), the character
+// expected and the character typed, as bytes of the language's code page.
+struct TStatKeystroke {
+    std::int32_t Interval = 0;
+    std::uint8_t Expected = 0;
+    std::uint8_t Typed = 0;
+};
+
+// One task of a session: the keystrokes between its "*" line and the next.
+struct TStatTask {
+    std::vector<TStatKeystroke> Keys;
+};
+
+// Why a statistics file cannot be replayed.
+enum class TStatFileError {
+    None,
+    BadName,        // the name is not six numbers of a valid date and time
+    Unreadable,     // the file cannot be opened or read
+    TooLarge,       // larger than any session could write
+    Empty,          // no line at all
+    NoTaskStart,    // the first line is not "*"
+    TooFewFields,   // a keystroke line without three TAB-separated fields
+    EmptyCharacter, // a keystroke line with an empty character field
+    BadInterval,    // an interval that is not a decimal number within 0..2^31-1
+};
+
+// The start of a session, read from its file's name (local time).
+struct TStatFileTime {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+};
+
+// Reads statistics files: the text of one session's keystroke log, a "*" line
+// opening each task and one line per keystroke of three TAB-separated fields
+// (interval in milliseconds, expected character, typed character), lines
+// ended by CR LF or LF. No Qt, no global state: safe to call from any thread.
 class TStatisticFile {
 public:
-    struct TKeystroke {
-        std::int32_t Interval = 0;
-        std::uint8_t Expected = 0;
-        std::uint8_t Typed = 0;
-    };
-    struct TStartTime {
-        int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
-    };
-    // The figures of one stored task, as the statistics give them.
-    struct TTaskFigures {
-        int KeyCount = 0;
-        int ErrorCount = 0;
-        int TaskTime = 0;
-        int Proficiency = 0;
-        int Tempo = 0;
-        double Stability = 0;
-    };
+    // A file larger than this is refused: a day of non-stop typing writes a
+    // few megabytes.
+    static constexpr std::uintmax_t MaxFileSize = 16u * 1024 * 1024;
 
-    // The six numbers of a name "yyyy-mm-dd-hh-nn-ss" (folder and extension
-    // are ignored); false when the name does not split into six integers.
-    static bool ParseName(const std::string& path, TStartTime& time);
+    // Splits text into tasks. On failure returns false, leaves the reason and
+    // the 1-based line in Error and ErrorLine, and tasks holds what was read
+    // before the faulty line.
+    bool Parse(std::string_view text, std::vector<TStatTask>& tasks);
+    // Reads the file and parses it.
+    bool Load(const std::string& fileName, std::vector<TStatTask>& tasks);
 
-    // Reads the file. False with ErrorText when it cannot be read or is
-    // malformed; an empty file, or one that does not begin with "*", reads as
-    // a file without tasks (Skipped() is then true).
-    bool Read(const std::string& path);
-    // The same for bytes already read; name is used for messages only.
-    bool Parse(const std::string& bytes, const std::string& name);
+    TStatFileError Error() const { return LastError; }
+    int ErrorLine() const { return LastErrorLine; }
 
-    // Replays every task through a fresh statistics object and reports each
-    // task's figures, in file order. A "*" with no keystrokes after it is a
-    // task too (an abandoned one).
-    void Replay(const std::function<void(const TTaskFigures&)>& onTask) const;
+    // The file name without folder and extension ("2008-03-07-09-05-01") split
+    // at "-" into six integers forming a valid date and time of day.
+    static bool ParseName(std::string_view baseName, TStatFileTime& time);
+    // The same from a path: folder and extension are dropped first.
+    static bool ParseFileName(const std::string& path, TStatFileTime& time);
 
-    const std::vector<std::vector<TKeystroke>>& Tasks() const { return TaskList; }
-    bool Skipped() const { return WasSkipped; }
-    const std::string& ErrorText() const { return LastError; }
+    // An English description of an error, for logs and tools.
+    static const char* ErrorName(TStatFileError error);
 
 private:
-    bool Fail(const std::string& name, std::size_t line, const std::string& problem);
+    bool Fail(TStatFileError error, int line);
 
-    std::vector<std::vector<TKeystroke>> TaskList;
-    bool WasSkipped = false;
-    std::string LastError;
+    TStatFileError LastError = TStatFileError::None;
+    int LastErrorLine = 0;
 };
+
+class TTaskStatistic;
+
+// Replays stored tasks through one statistics object, as the session measured
+// them, and hands the object to onTask after each task (before the next task
+// resets it). The replay's clock is the running total of the intervals.
+void ReplayTasks(const std::vector<TStatTask>& tasks,
+                 const std::function<void(const TTaskStatistic& statistic)>& onTask);

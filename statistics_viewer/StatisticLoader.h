@@ -2,7 +2,7 @@
 
 #include "statistics_viewer/ChartData.h"
 #include "statistics_viewer/KeyStatistics.h"
-#include "statistics_viewer/StatisticFile.h"
+#include "model/StatisticFile.h"
 
 #include <chrono>
 #include <cstdint>

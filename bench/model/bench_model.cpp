@@ -42,8 +42,9 @@ TKXBaseParameters Header(int depth)
     TKXBaseParameters header;
     header.Depth = depth;
     for (int ch = 'a'; ch <= 'z'; ++ch)
-        header.Alphabet.SetIndex(static_cast<std::uint8_t>(ch),
-                                 static_cast<std::uint8_t>(header.Alphabet.AddChar(static_cast<std::uint8_t>(ch))));
+        header.Alphabet.SetIndex(
+            static_cast<std::uint8_t>(ch),
+            static_cast<std::uint8_t>(header.Alphabet.AddChar(static_cast<std::uint8_t>(ch))));
     return header;
 }
 
@@ -64,7 +65,8 @@ const std::string& SyntheticMillion()
                     const int leaves = leavesLeft / innerLeft--;
                     leavesLeft -= leaves;
                     for (int d = 0; d < leaves; ++d)
-                        records.push_back({4, static_cast<std::uint8_t>(64 + d), 1 + (a * b + c + d) % 97});
+                        records.push_back(
+                            {4, static_cast<std::uint8_t>(64 + d), 1 + (a * b + c + d) % 97});
                 }
             }
         }
@@ -219,7 +221,10 @@ void BM_MakeTextRepeatedSiblingsBuiltByHand(benchmark::State& state)
     }
     state.counters["tree_steps"] = static_cast<double>(work);
 }
-BENCHMARK(BM_MakeTextRepeatedSiblingsBuiltByHand)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeTextRepeatedSiblingsBuiltByHand)
+    ->Arg(1000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MakeTextWidestAcceptedBase(benchmark::State& state)
 {
@@ -296,13 +301,15 @@ void BM_ReplayStatisticsFile(benchmark::State& state)
     }
     for (auto _ : state) {
         TStatisticFile file;
-        if (!file.Read(path)) {
-            state.SkipWithError(file.ErrorText().c_str());
+        std::vector<TStatTask> tasks;
+        if (!file.Load(path, tasks)) {
+            state.SkipWithError(TStatisticFile::ErrorName(file.Error()));
             break;
         }
         long long figures = 0;
-        file.Replay([&](const TStatisticFile::TTaskFigures& f) {
-            figures += f.Proficiency + f.Tempo + f.TaskTime + static_cast<long long>(f.Stability * 100);
+        ReplayTasks(tasks, [&](const TTaskStatistic& s) {
+            figures += s.GetProficiency() + s.GetTempo() + s.GetTaskTime() +
+                       static_cast<long long>(s.GetStability() * 100);
         });
         benchmark::DoNotOptimize(figures);
     }

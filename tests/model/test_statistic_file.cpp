@@ -1,22 +1,55 @@
-#include "support/ModelFixtures.h"
-
 #include "model/StatisticFile.h"
 #include "model/TaskStatistic.h"
+#include "support/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
-using TFigures = TStatisticFile::TTaskFigures;
 
-std::vector<TFigures> ReplayAll(const TStatisticFile& file)
+struct TMalformedCase {
+    const char* Name;
+    std::string Text;
+    TStatFileError Error;
+    int Line;
+};
+
+class MalformedFile : public testing::TestWithParam<TMalformedCase> {};
+
+TEST_P(MalformedFile, IsRefusedWithReasonAndLine)
 {
-    std::vector<TFigures> all;
-    file.Replay([&](const TFigures& f) { all.push_back(f); });
-    return all;
+    const TMalformedCase& c = GetParam();
+    TStatisticFile reader;
+    std::vector<TStatTask> tasks;
+    EXPECT_FALSE(reader.Parse(c.Text, tasks));
+    EXPECT_EQ(reader.Error(), c.Error) << TStatisticFile::ErrorName(reader.Error());
+    EXPECT_EQ(reader.ErrorLine(), c.Line);
 }
-} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedFile,
+    testing::Values(
+        TMalformedCase{"Empty", "", TStatFileError::Empty, 0},
+        TMalformedCase{"NoStar", "100\ta\ta\r\n*\r\n", TStatFileError::NoTaskStart, 1},
+        TMalformedCase{"BlankFirstLine", "\r\n*\r\n", TStatFileError::NoTaskStart, 1},
+        TMalformedCase{"TwoFields", "*\r\n100\ta\r\n", TStatFileError::TooFewFields, 2},
+        TMalformedCase{"BlankLine", "*\r\n100\ta\ta\r\n\r\n*\r\n", TStatFileError::TooFewFields, 3},
+        TMalformedCase{"EmptyExpected", "*\r\n100\t\ta\r\n", TStatFileError::EmptyCharacter, 2},
+        TMalformedCase{"EmptyTyped", "*\r\n100\ta\t\r\n", TStatFileError::EmptyCharacter, 2},
+        TMalformedCase{"EmptyTypedMoreFields", "*\r\n100\ta\t\tb\r\n",
+                       TStatFileError::EmptyCharacter, 2},
+        TMalformedCase{"WordInterval", "*\r\nabc\ta\ta\r\n", TStatFileError::BadInterval, 2},
+        TMalformedCase{"EmptyInterval", "*\r\n\ta\ta\r\n", TStatFileError::BadInterval, 2},
+        TMalformedCase{"NegativeInterval", "*\r\n-5\ta\ta\r\n", TStatFileError::BadInterval, 2},
+        TMalformedCase{"IntervalTooLarge", "*\r\n2147483648\ta\ta\r\n", TStatFileError::BadInterval,
+                       2},
+        TMalformedCase{"TrailingJunk", "*\r\n12x\ta\ta\r\n", TStatFileError::BadInterval, 2},
+        TMalformedCase{"Beyond32Bits", "*\r\n4294967296\ta\ta\r\n", TStatFileError::BadInterval, 2},
+        TMalformedCase{"DoubleSign", "*\r\n--5\ta\ta\r\n", TStatFileError::BadInterval, 2}),
+    [](const auto& row) { return row.param.Name; });
 
 // What a session saves reads back task by task with the figures it showed.
 TEST(StatisticFile, SessionReadsBackWithItsFigures)
@@ -25,29 +58,35 @@ TEST(StatisticFile, SessionReadsBackWithItsFigures)
     TFixedUser user(dir.File("Anna"), "English");
     TTaskStatistic session(&user);
     session.SetClock([] { return 1000u; });
-    std::vector<TFigures> shown;
-    const auto take = [&] {
-        shown.push_back({session.GetKeyCount(), session.GetErrorCount(), session.GetTaskTime(),
-                         session.GetProficiency(), session.GetTempo(), session.GetStability()});
+    struct TFigures {
+        int KeyCount, ErrorCount, TaskTime, Proficiency, Tempo;
+        double Stability;
     };
+    const auto figuresOf = [](const TTaskStatistic& s) {
+        return TFigures{s.GetKeyCount(),    s.GetErrorCount(), s.GetTaskTime(),
+                        s.GetProficiency(), s.GetTempo(),      s.GetStability()};
+    };
+    std::vector<TFigures> shown;
     session.Reset();
-    take(); // abandoned before any key
+    shown.push_back(figuresOf(session)); // abandoned before any key
     session.Reset();
     std::uint32_t time = 1000;
     for (int i = 0; i < 20; ++i)
-        session.AddKeystroke(time += 150 + (i * 37) % 90, 'a', i % 7 == 3 ? '\t' : 'a');
-    take();
+        session.AddKeystroke(time += 150 + (i * 37) % 90, 'a', i % 7 == 3 ? 'q' : 'a');
+    shown.push_back(figuresOf(session));
     session.Reset();
     session.AddKeystroke(time = 1200, ' ', ' ');
     session.AddKeystroke(time += 210, '*', '*');
-    take();
+    shown.push_back(figuresOf(session));
     session.Save();
 
-    TStatisticFile file;
-    ASSERT_TRUE(file.Read(session.GetFileName())) << file.ErrorText();
-    EXPECT_FALSE(file.Skipped());
-    ASSERT_EQ(file.Tasks().size(), 3u);
-    const std::vector<TFigures> replayed = ReplayAll(file);
+    TStatisticFile reader;
+    std::vector<TStatTask> tasks;
+    ASSERT_TRUE(reader.Load(session.GetFileName(), tasks))
+        << TStatisticFile::ErrorName(reader.Error());
+    ASSERT_EQ(tasks.size(), 3u);
+    std::vector<TFigures> replayed;
+    ReplayTasks(tasks, [&](const TTaskStatistic& s) { replayed.push_back(figuresOf(s)); });
     ASSERT_EQ(replayed.size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(i);
@@ -59,72 +98,94 @@ TEST(StatisticFile, SessionReadsBackWithItsFigures)
     }
     EXPECT_EQ(replayed[2].Tempo, shown[2].Tempo);
 
-    TStatisticFile::TStartTime t;
-    ASSERT_TRUE(TStatisticFile::ParseName(session.GetFileName(), t));
+    TStatFileTime t;
+    ASSERT_TRUE(TStatisticFile::ParseFileName(session.GetFileName(), t));
     char formatted[64];
     std::snprintf(formatted, sizeof formatted, "%04d-%02d-%02d-%02d-%02d-%02d", t.Year, t.Month,
                   t.Day, t.Hour, t.Minute, t.Second);
     EXPECT_EQ(formatted, TTaskStatistic::FormatStartTime(session.StartTime()));
 }
 
-TEST(StatisticFile, MalformedFilesNameTheLine)
+TEST(StatisticFile, SplitsTasksAtStarLines)
 {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* problem; // empty: read, with Skipped() as given
-        bool skipped;
-    } cases[] = {
-        {"empty", "", "", true},
-        {"no star first", "12\ta\ta\r\n*\r\n", "", true},
-        {"LF endings", "*\n5\ta\ta\n", "", false},
-        {"star only", "*\r\n", "", false},
-        {"two fields", "*\r\n5\ta\r\n", "line 2: a keystroke line is not", false},
-        {"empty character", "*\r\n5\ta\t\r\n", "line 2: a keystroke line is not", false},
-        {"long field", "*\r\n*\r\n5\tab\tc\r\n", "line 3: a keystroke line is not", false},
-        {"no number", "*\r\nx\ta\ta\r\n", "line 2: the interval \"x\" is not", false},
-        {"beyond 32 bits", "*\r\n4294967296\ta\ta\r\n", "line 2: the interval \"4294967296\"",
-         false},
-        {"double sign", "*\r\n--5\ta\ta\r\n", "line 2: the interval \"--5\"", false},
+    // CR LF and LF line ends, a last line without an end, an abandoned task
+    // (two "*" in a row), a blank as a character, bytes above 127, and only
+    // the first character of a longer field.
+    const std::string text = "*\r\n2350\tt\tt\r\n180\th\tj\n*\r\n*\r\n"
+                             "7\t \t \r\n2147483647\t\xE9\t\xE8\r\n5\tab\tcd\tzz";
+    TStatisticFile reader;
+    std::vector<TStatTask> tasks;
+    ASSERT_TRUE(reader.Parse(text, tasks)) << TStatisticFile::ErrorName(reader.Error());
+    ASSERT_EQ(tasks.size(), 3u);
+    ASSERT_EQ(tasks[0].Keys.size(), 2u);
+    EXPECT_EQ(tasks[0].Keys[0].Interval, 2350);
+    EXPECT_EQ(tasks[0].Keys[1].Expected, 'h');
+    EXPECT_EQ(tasks[0].Keys[1].Typed, 'j');
+    EXPECT_TRUE(tasks[1].Keys.empty());
+    ASSERT_EQ(tasks[2].Keys.size(), 3u);
+    EXPECT_EQ(tasks[2].Keys[0].Expected, ' ');
+    EXPECT_EQ(tasks[2].Keys[1].Interval, 2147483647);
+    EXPECT_EQ(tasks[2].Keys[1].Expected, 0xE9);
+    EXPECT_EQ(tasks[2].Keys[1].Typed, 0xE8);
+    EXPECT_EQ(tasks[2].Keys[2].Expected, 'a');
+    EXPECT_EQ(tasks[2].Keys[2].Typed, 'c');
+}
+
+TEST(StatisticFile, FileEndingWithStarHasAnEmptyLastTask)
+{
+    TStatisticFile reader;
+    std::vector<TStatTask> tasks;
+    ASSERT_TRUE(reader.Parse("*\r\n10\ta\ta\r\n*\r\n", tasks));
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_TRUE(tasks[1].Keys.empty());
+}
+
+TEST(StatisticFile, MissingFileIsUnreadable)
+{
+    TStatisticFile reader;
+    std::vector<TStatTask> tasks;
+    EXPECT_FALSE(reader.Load("/nonexistent/2008-03-07-09-05-01.stat", tasks));
+    EXPECT_EQ(reader.Error(), TStatFileError::Unreadable);
+}
+
+struct TNameCase {
+    const char* Name;
+    bool Valid;
+};
+
+TEST(StatisticFile, NamesAreSixNumbersOfAValidDateAndTime)
+{
+    const TNameCase cases[] = {
+        {"2008-03-07-09-05-01", true},
+        {"2008-02-29-23-59-59", true},
+        {"2000-02-29-00-00-00", true},
+        {"2007-02-29-09-05-01", false},
+        {"1900-02-29-09-05-01", false},
+        {"2008-04-31-09-05-01", false},
+        {"2008-13-07-09-05-01", false},
+        {"2008-00-07-09-05-01", false},
+        {"2008-03-07-24-00-00", false},
+        {"2008-03-07-09-60-00", false},
+        {"2008-03-07-09-05", false},
+        {"2008-03-07-09-05-01-02", false},
+        {"2008--03-07-09-05", false},
+        {"2008-03-07-09-05-0x", false},
+        {"session", false},
+        {"", false},
     };
-    for (const Case& c : cases) {
-        TStatisticFile file;
-        const bool ok = file.Parse(c.bytes, "x.stat");
-        EXPECT_EQ(ok, *c.problem == 0) << c.name << ": " << file.ErrorText();
-        if (ok) {
-            EXPECT_EQ(file.Skipped(), c.skipped) << c.name;
-        } else {
-            EXPECT_NE(file.ErrorText().find("Statistics file x.stat, " + std::string(c.problem)),
-                      std::string::npos)
-                << c.name << ": " << file.ErrorText();
-            EXPECT_TRUE(file.Tasks().empty()) << c.name;
-        }
+    for (const TNameCase& c : cases) {
+        TStatFileTime time;
+        EXPECT_EQ(TStatisticFile::ParseName(c.Name, time), c.Valid) << c.Name;
     }
-
-    // Characters are taken by position, so a TAB typed by mistake reads back.
-    TStatisticFile tabs;
-    ASSERT_TRUE(tabs.Parse("*\r\n7\t\t\tx\r\n-3\ta\t\t\r\n", "t.stat")) << tabs.ErrorText();
-    ASSERT_EQ(tabs.Tasks().at(0).size(), 2u);
-    EXPECT_EQ(tabs.Tasks()[0][0].Expected, '\t');
-    EXPECT_EQ(tabs.Tasks()[0][1].Interval, -3);
-    EXPECT_EQ(tabs.Tasks()[0][1].Typed, '\t');
-    // A negative interval (a hand-edited file) steps back and counts as 0.
-    const std::vector<TFigures> figures = ReplayAll(tabs);
-    EXPECT_EQ(figures.at(0).TaskTime, 0);
-
-    TStatisticFile missing;
-    EXPECT_FALSE(missing.Read("/nonexistent/2008-01-01-00-00-00.stat"));
+    TStatFileTime time;
+    ASSERT_TRUE(TStatisticFile::ParseFileName(
+        "/users/Student/English/Statistic/2008-03-07-09-05-01.stat", time));
+    EXPECT_EQ(time.Year, 2008);
+    EXPECT_EQ(time.Month, 3);
+    EXPECT_EQ(time.Day, 7);
+    EXPECT_EQ(time.Hour, 9);
+    EXPECT_EQ(time.Minute, 5);
+    EXPECT_EQ(time.Second, 1);
 }
 
-TEST(StatisticFile, NamesSplitIntoSixNumbers)
-{
-    TStatisticFile::TStartTime t;
-    ASSERT_TRUE(TStatisticFile::ParseName("/x/2008-03-07-09-05-01.stat", t));
-    EXPECT_EQ(t.Year, 2008);
-    EXPECT_EQ(t.Month, 3);
-    EXPECT_EQ(t.Second, 1);
-    for (const char* bad :
-         {"2008-03-07-09-05.stat", "2008-03-07-09-05-01-02.stat", "a-b-c-d-e-f.stat",
-          "2008--07-09-05-01.stat", "2008-03-07-09-05-1x.stat", ".stat"})
-        EXPECT_FALSE(TStatisticFile::ParseName(bad, t)) << bad;
-}
+} // namespace
