@@ -416,7 +416,10 @@ void TStartForm::acStartExecute()
         return;
 
     const int level = CheckedLevel();
-    hide();
+    // Out of sight during the session, but still in its own modal loop:
+    // hiding a dialog the usual way ends that loop, and the start window
+    // would be gone for good once the session is over.
+    QWidget::setVisible(false);
     ready();
     QCoreApplication::processEvents();
     RunSessionHandler(User, *base, level);
