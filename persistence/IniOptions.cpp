@@ -1,5 +1,6 @@
 #include "persistence/IniOptions.h"
 
+#include "persistence/IniDocument.h"
 #include "persistence/IniFile.h"
 
 #include <algorithm>
@@ -43,20 +44,87 @@ TIniOptions::TIniOptions(std::string fileName, bool writable)
 {
 }
 
+TIniOptions::~TIniOptions()
+{
+    if (DeferDepth > 0) {
+        DeferDepth = 1;
+        EndDeferred();
+    }
+}
+
+void TIniOptions::BeginDeferred()
+{
+    if (DeferDepth++ > 0)
+        return;
+    Deferred.reset();
+    DeferredReadFailed = false;
+    KeptWrites.clear();
+}
+
+bool TIniOptions::EndDeferred()
+{
+    if (DeferDepth == 0 || --DeferDepth > 0)
+        return true;
+    Deferred.reset();
+    if (KeptWrites.empty())
+        return true;
+    // The file as it is now, so that what others wrote in the meantime stays,
+    // with the kept writes in their order; then one replacement.
+    const TIniFile file(FileName);
+    TIniDocument document;
+    bool ok = file.Load(document);
+    for (const auto& [section, key, value] : KeptWrites)
+        ok = ok && document.Set(section, key, value);
+    KeptWrites.clear();
+    ok = ok && file.Save(document);
+    if (!ok)
+        LastError = "Error while inifile writing";
+    return ok;
+}
+
+bool TIniOptions::Find(const std::string& section, const std::string& key, std::string& value)
+{
+    if (DeferDepth == 0)
+        return TIniFile(FileName).ReadValue(section, key, value);
+    if (!Deferred && !DeferredReadFailed) {
+        auto document = std::make_unique<TIniDocument>();
+        if (TIniFile(FileName).Load(*document))
+            Deferred = std::move(document);
+        else
+            DeferredReadFailed = true;
+    }
+    if (!Deferred)
+        return false;
+    value = Deferred->Find(section, key).value_or(std::string());
+    return true;
+}
+
+bool TIniOptions::Store(const std::string& section, const std::string& key,
+                        const std::string& value)
+{
+    if (DeferDepth == 0)
+        return TIniFile(FileName).WriteValue(section, key, value);
+    std::string ignored;
+    // A file that cannot be read is never written over, deferred or not.
+    if (!Find(section, key, ignored) || !Deferred->Set(section, key, value))
+        return false;
+    KeptWrites.emplace_back(section, key, value);
+    return true;
+}
+
 std::string TIniOptions::ReadString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue)
 {
     LastError.clear();
-    const TIniFile file(FileName);
     std::string value;
-    if (!file.ReadValue(section, key, value)) {
+    if (!Find(section, key, value)) {
         // The file is there but unreadable: never write a default over it.
         LastError = "Error while inifile reading";
         return defaultValue;
     }
     if (!value.empty())
         return value;
-    if (Writable && !file.WriteValue(section, key, defaultValue))
+    if (Writable && !Store(section, key, defaultValue))
         LastError = "Can't save default value";
     return defaultValue;
 }
@@ -67,7 +135,7 @@ void TIniOptions::WriteString(const std::string& section, const std::string& key
     LastError.clear();
     if (!Writable)
         return;
-    if (!TIniFile(FileName).WriteValue(section, key, value))
+    if (!Store(section, key, value))
         LastError = "Error while inifile writing";
 }
 
@@ -77,7 +145,7 @@ void TIniOptions::MendValue(const std::string& section, const std::string& key,
     // A hand-edited value that is no number must not keep a window from
     // opening: the setting takes its default, and the file is mended so that
     // it reads back.
-    if (Writable && !TIniFile(FileName).WriteValue(section, key, defaultText))
+    if (Writable && !Store(section, key, defaultText))
         LastError = "Can't save default value";
 }
 

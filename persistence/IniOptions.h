@@ -2,8 +2,13 @@
 
 #include "common/Colors.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
+
+class TIniDocument;
 
 // A stored text that is not a number of the kind asked for.
 class EConvertError : public std::runtime_error {
@@ -25,9 +30,19 @@ public:
 // default and, when the store is writable, writes the default over the bad
 // text. The conversions on their own (TextToInteger, TextToFloat) throw
 // EConvertError for such a text.
+//
+// Between BeginDeferred() and the matching EndDeferred() (see TDeferredWrites)
+// the file is read once and the writes, defaults included, are kept and then
+// written together in one replacement of the file: a window that reads many
+// settings from a fresh profile writes it once, not once per setting. A write
+// that fails there is reported by EndDeferred, not by the call that made it.
 class TIniOptions {
 public:
     TIniOptions(std::string fileName, bool writable);
+    ~TIniOptions();
+
+    TIniOptions(const TIniOptions&) = delete;
+    TIniOptions& operator=(const TIniOptions&) = delete;
 
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue);
@@ -49,6 +64,12 @@ public:
     TColor ReadColor(const std::string& section, const std::string& key, TColor defaultValue);
     void WriteColor(const std::string& section, const std::string& key, TColor value);
 
+    // Scopes nest; the outermost end writes. EndDeferred returns false (and
+    // sets "Error while inifile writing") when that write fails.
+    void BeginDeferred();
+    bool EndDeferred();
+    bool IsDeferred() const { return DeferDepth > 0; }
+
     const std::string& GetFileName() const { return FileName; }
     bool IsWritable() const { return Writable; }
     const std::string& GetLastError() const { return LastError; }
@@ -66,8 +87,29 @@ public:
 
 private:
     void MendValue(const std::string& section, const std::string& key, const std::string& defaultText);
+    // The value in the file (or in the deferred copy); false when unreadable.
+    bool Find(const std::string& section, const std::string& key, std::string& value);
+    // Stores a value now, or keeps it for the end of the deferred scope.
+    bool Store(const std::string& section, const std::string& key, const std::string& value);
 
     bool Writable;
     std::string FileName;
     std::string LastError;
+
+    int DeferDepth = 0;
+    std::unique_ptr<TIniDocument> Deferred; // the file as read, with the kept writes
+    bool DeferredReadFailed = false;
+    std::vector<std::tuple<std::string, std::string, std::string>> KeptWrites;
+};
+
+// Defers the writes of a store for its lifetime (see TIniOptions).
+class TDeferredWrites {
+public:
+    explicit TDeferredWrites(TIniOptions& options) : Options(options) { Options.BeginDeferred(); }
+    ~TDeferredWrites() { Options.EndDeferred(); }
+    TDeferredWrites(const TDeferredWrites&) = delete;
+    TDeferredWrites& operator=(const TDeferredWrites&) = delete;
+
+private:
+    TIniOptions& Options;
 };

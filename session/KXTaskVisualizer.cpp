@@ -1,5 +1,6 @@
 #include "session/KXTaskVisualizer.h"
 
+#include "common/TimingTrace.h"
 #include "model/Task.h"
 #include "persistence/IniOptions.h"
 #include "platform/Fonts.h"
@@ -298,6 +299,10 @@ void TKXTaskVisualizer::paintEvent(QPaintEvent* event)
     }
     if (pos < n && CursorVisible)
         Fill(p, Trunc(b + gap), 2 * h - 2, Trunc(e), 2 * h, CursorColor);
+    if (!TaskDrawn && n > 0) {
+        TaskDrawn = true;
+        TraceTiming("first task drawn");
+    }
 }
 
 void TKXTaskVisualizer::LoadState(TIniOptions& options, const std::string& section)

@@ -135,4 +135,5 @@ private:
     QElapsedTimer SinceKeystroke;
     bool KeystrokePending = false;
     bool CursorVisible = false;
+    bool TaskDrawn = false; // for the timing trace
 };

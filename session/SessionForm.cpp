@@ -211,7 +211,11 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     Run("actStatusBarUpdate");
 
     // 16. The remembered settings; ends with the layout.
-    LoadState(User->Options(), "SessionForm");
+    {
+        // A fresh profile gets all its defaults in one write of the file.
+        const TDeferredWrites together(User->Options());
+        LoadState(User->Options(), "SessionForm");
+    }
 
     // 17. Every session starts with the keyboard in view.
     FWallpaper->show();
@@ -728,7 +732,10 @@ void TSessionForm::FormDestroy()
         return;
     Destroyed = true;
     User->SetLanguage("");
-    SaveState(User->Options(), "SessionForm");
+    {
+        const TDeferredWrites together(User->Options());
+        SaveState(User->Options(), "SessionForm");
+    }
     RemoveMouseHook();
     UpdateTimer->stop();
     delete FWallpaper;

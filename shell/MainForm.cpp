@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "common/TimingTrace.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
@@ -105,6 +106,7 @@ bool TMainForm::TryDataFolder(const std::string& folder, bool create)
 
 void TMainForm::StartTimerTimer()
 {
+    TraceTiming("start timer");
     Timer.stop();
     try {
         acRun->trigger();

@@ -2,6 +2,7 @@
 
 #include "common/FindFiles.h"
 #include "common/Messages.h"
+#include "common/TimingTrace.h"
 #include "model/KXBase.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
@@ -67,6 +68,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     ShowVersion();
     CentreOnScreen(this);
     FillLanguages();
+    const TDeferredWrites together(User.Options());
     LoadState(User.Options(), Section);
 }
 
@@ -325,8 +327,18 @@ QString TStartForm::SeasonalPicture(const QDateTime& when)
     return {};
 }
 
+void TStartForm::paintEvent(QPaintEvent* event)
+{
+    TMultilangForm::paintEvent(event);
+    if (!DrawnSinceShow) {
+        DrawnSinceShow = true;
+        TraceTiming("start window drawn");
+    }
+}
+
 void TStartForm::showEvent(QShowEvent* event)
 {
+    DrawnSinceShow = false;
     TMultilangForm::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -353,6 +365,7 @@ void TStartForm::FormDestroy()
     if (Destroyed)
         return;
     Destroyed = true;
+    const TDeferredWrites together(User.Options());
     SaveState(User.Options(), Section);
 }
 
@@ -372,6 +385,7 @@ void TStartForm::acStartExecute()
 {
     if (!acStart->isEnabled())
         return;
+    TraceTiming("start pressed");
     const QString language = SelectedLanguage();
     if (language.isEmpty()) {
         ShowMessage(GetMessage(QStringLiteral("ERR.NoLanguage"))
@@ -416,7 +430,10 @@ void TStartForm::acStartExecute()
         return;
 
     const int level = CheckedLevel();
-    hide();
+    // Out of sight during the session, but still in its own modal loop:
+    // hiding a dialog the usual way ends that loop, and the start window
+    // would be gone for good once the session is over.
+    QWidget::setVisible(false);
     ready();
     QCoreApplication::processEvents();
     RunSessionHandler(User, *base, level);

@@ -65,6 +65,7 @@ protected:
     void DeclareMessages() override;
     void LanguageUpdated() override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -84,6 +85,7 @@ private:
     std::string Languages;
     QWidget* Owner;
     bool Destroyed = false;
+    bool DrawnSinceShow = false; // for the timing trace
     QPoint DragOffset;
     bool Dragging = false;
 

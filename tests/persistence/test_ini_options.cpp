@@ -154,6 +154,46 @@ TEST_F(IniOptionsTest, TwoStoresOnOneFileSeeEachOthersWrites)
     EXPECT_EQ(first.ReadInteger("Main", "Key", 0), 2);
 }
 
+TEST_F(IniOptionsTest, DeferredWritesReachTheFileTogetherAtTheOutermostEnd)
+{
+    WriteBytes(File(), "[Main]\r\nKept=1\r\n");
+    TIniOptions options(File(), true);
+    TIniOptions other(File(), true);
+    {
+        const TDeferredWrites outer(options);
+        EXPECT_EQ(options.ReadInteger("Main", "Tempo", 45), 45);
+        EXPECT_EQ(options.ReadString("View", "Font", "Tahoma"), "Tahoma");
+        options.WriteInteger("Main", "Level", 3);
+        {
+            const TDeferredWrites inner(options);
+            options.WriteInteger("Main", "Level", 4);
+        }
+        EXPECT_EQ(Text(), "[Main]\r\nKept=1\r\n") << "nothing is written inside the scope";
+        EXPECT_EQ(options.ReadInteger("Main", "Level", 0), 4) << "the scope reads its own writes";
+        EXPECT_EQ(options.ReadInteger("Main", "Kept", 0), 1);
+        // A write by another store meanwhile is kept, not overwritten by the copy.
+        other.WriteString("Other", "Key", "x");
+        EXPECT_TRUE(options.IsDeferred());
+    }
+    EXPECT_FALSE(options.IsDeferred());
+    EXPECT_EQ(options.GetLastError(), "");
+    EXPECT_EQ(Text(), "[Main]\r\nKept=1\r\nTempo=45\r\nLevel=4\r\n\r\n[Other]\r\nKey=x\r\n\r\n"
+                      "[View]\r\nFont=Tahoma\r\n");
+    // Out of the scope every call goes to the file again.
+    options.WriteInteger("Main", "Level", 2);
+    EXPECT_EQ(other.ReadInteger("Main", "Level", 0), 2);
+}
+
+TEST_F(IniOptionsTest, AStoreDestroyedInsideItsScopeStillWrites)
+{
+    {
+        TIniOptions options(File(), true);
+        options.BeginDeferred();
+        options.ReadBool("Main", "AutoShow", true);
+    }
+    EXPECT_EQ(Text(), "[Main]\r\nAutoShow=1\r\n");
+}
+
 struct TIntegerCase {
     const char* Text;
     int Value;
@@ -256,6 +296,40 @@ TEST_F(IniOptionsUnprivileged, UnreadableFileIsNeverOverwrittenByDefaults)
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(Text(), text);
+}
+
+TEST_F(IniOptionsUnprivileged, DeferredWritesNeverOverwriteAFileTheyCannotReadOrWrite)
+{
+    const std::string text = "[Main]\r\nKey=1\r\n";
+    const std::string unreadable = Folder / "Unreadable.ini";
+    WriteBytes(File(), text);
+    WriteBytes(unreadable, text);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(unreadable,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+    EXPECT_EXIT(
+        {
+            BecomeNobody();
+            TIniOptions options(File(), true);
+            options.BeginDeferred();
+            options.WriteString("Main", "Key", "2");
+            if (options.ReadString("Main", "Missing", "d") != "d")
+                std::_Exit(1);
+            if (options.EndDeferred() || options.GetLastError() != "Error while inifile writing")
+                std::_Exit(2);
+            TIniOptions blind(unreadable, true);
+            const TDeferredWrites scope(blind);
+            if (blind.ReadString("Main", "Key", "d") != "d" ||
+                blind.GetLastError() != "Error while inifile reading")
+                std::_Exit(3);
+            blind.WriteString("Main", "Other", "x");
+            if (blind.GetLastError() != "Error while inifile writing")
+                std::_Exit(4);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(ReadBytes(unreadable), text);
 }
 
 } // namespace

@@ -18,8 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,6 +68,8 @@ TDecodedSound RecordSession(int keys, bool wrong)
         TMessageCapture messages;
         TSessionForm form(&user, nullptr, &base);
         EXPECT_TRUE(messages.Texts.empty()) << "no sound device: " << messages.Texts[0];
+        std::error_code ec;
+        const auto opened = fs::file_size(output, ec); // the header, once the device is open
         EXPECT_EQ(form.ClickRing().Count(), 10u);
         EXPECT_EQ(form.ErrorRing().Count(), 10u);
         form.Task().NewTask();
@@ -80,6 +86,10 @@ TDecodedSound RecordSession(int keys, bool wrong)
         }
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !form.ClickRing().IsPlaying() && !form.ErrorRing().IsPlaying(); }, 10000));
+        // A session over before the output wrote its first samples leaves an
+        // empty file, however quiet it was: wait for the output to run.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return fs::file_size(output, ec) > opened && !ec; }, 10000));
     }
     TSessionForm::SetSoundFolder("");
     TDecodedSound written;

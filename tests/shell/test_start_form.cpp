@@ -1,21 +1,23 @@
 #include "shell/StartForm.h"
 
 #include "model/KXBase.h"
-#include "support/ModelFixtures.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "shell/ProgramInfo.h"
 #include "shell/StartWidgets.h"
 #include "support/MessageCapture.h"
+#include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,39 @@ TEST_F(StartFormTest, StartingRunsASessionOnAFreshlyLoadedBaseAndComesBack)
     EXPECT_EQ(hidden, std::vector<bool>({true, true}));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->findChild<QPushButton*>("lbStart")->isEnabled());
+}
+
+TEST_F(StartFormTest, TheWindowsOwnLoopOutlivesTheSession)
+{
+    // Run as the program runs it: in its own modal loop, started by Enter.
+    AddLanguage("English");
+    auto form = MakeForm();
+    int sessions = 0;
+    form->RunSessionHandler = [&](TUser&, TKXBase&, int) {
+        ++sessions;
+        EXPECT_TRUE(form->isHidden());
+        // The session's own loop, as a modal session window has.
+        QEventLoop session;
+        QTimer::singleShot(0, &session, &QEventLoop::quit);
+        session.exec();
+    };
+    bool visibleAfterSession = false;
+    bool closedFromTheLoop = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        form->acStartExecute();
+        visibleAfterSession = form->isVisible();
+        // Still open after the session: only the next step closes it.
+        QTimer::singleShot(0, form.get(), [&] {
+            closedFromTheLoop = true;
+            form->acCloseExecute();
+        });
+    });
+    QTimer::singleShot(5000, form.get(), [&] { form->done(-1); }); // a safety net only
+    const int result = form->exec();
+    EXPECT_EQ(sessions, 1);
+    EXPECT_TRUE(visibleAfterSession);
+    EXPECT_TRUE(closedFromTheLoop) << "the loop ended with the session";
+    EXPECT_EQ(result, QDialog::Rejected);
 }
 
 TEST_F(StartFormTest, ABaseThatDoesNotLoadShowsItsErrorAndLeavesTheWindowReady)

@@ -1,0 +1,30 @@
+#include "common/TimingTrace.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Set while the program's static objects are made, before main.
+const std::chrono::steady_clock::time_point Origin = std::chrono::steady_clock::now();
+} // namespace
+
+bool TimingTraceEnabled()
+{
+    static const bool enabled = [] {
+        const char* value = std::getenv("KEXORA_TRACE_TIMING");
+        return value != nullptr && std::strcmp(value, "1") == 0;
+    }();
+    return enabled;
+}
+
+void TraceTiming(const char* point)
+{
+    if (!TimingTraceEnabled())
+        return;
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - Origin;
+    std::fprintf(stderr, "kexora-timing: %.1f %s\n", elapsed.count(), point);
+    std::fflush(stderr);
+}

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""The installed program end to end, as a user meets it, on a private Xvfb.
+
+Installs the build into a fresh program folder, adds a language built by
+kexora-basebuild from a corpus of nothing but "a" (so every task is 78 "a"),
+and drives the program with xdotool only:
+
+  first start:  login window -> a new user is added and chosen -> start window
+                -> the one-letter language (it sorts first) -> Enter -> the
+                manual that opens by itself is closed -> the task is typed with
+                one wrong key -> Esc ends the session -> Esc closes the start
+                window;
+  then:         the ".stat" file, "Profile.ini" and "Options.ini" are checked;
+  second start: the same user opens without the login window, and the start
+                window lists the one-letter language followed by the shipped
+                ones.
+
+Usage: e2e_program.py BUILD_DIR
+Exits 77 (skipped) when Xvfb or xdotool is missing.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+
+SKIP = 77
+USER = "Tester"
+LANGUAGE = "Aaa"  # sorts before every shipped language
+TASK_LENGTH = 78
+WRONG_AT = 40  # correct keys typed before the wrong one
+WRONG_KEY = "s"
+START_SIZE = (806, 463)
+SCREEN = (1280, 1024)
+TIMEOUT = 60.0  # for one step; the sanitizer build is slow
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    """Polls probe() until it returns something true; returns that."""
+    end = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def read_text(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
+    except OSError:
+        return ""
+
+
+def ini_sections(text):
+    """{section: {key: value}} of an INI text (CR LF or LF)."""
+    sections = {}
+    current = None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], {})
+        elif current is not None and "=" in line:
+            key, value = line.split("=", 1)
+            current[key] = value
+    return sections
+
+
+class Program:
+    """One run of the installed program on the display."""
+
+    def __init__(self, folder, env, log):
+        self.env = env
+        self.process = subprocess.Popen([os.path.join(folder, "kexora")], cwd=folder, env=env,
+                                        stdout=log, stderr=subprocess.STDOUT)
+
+    def xdotool(self, *arguments, timeout=TIMEOUT):
+        result = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                                text=True, timeout=timeout)
+        return result.stdout.split()
+
+    def windows(self, name):
+        """Ids of the program's visible windows whose name matches."""
+        return self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                            "--name", name)
+
+    def size(self, window):
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
+                             capture_output=True, text=True, timeout=TIMEOUT).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+    def wait_window(self, what, name, size=None):
+        """Waits for a visible window by name (and size); returns its id."""
+        def probe():
+            check(self.process.poll() is None,
+                  f"the program ended ({self.process.returncode}) while waiting for {what}")
+            for window in self.windows(name):
+                if size is None or self.size(window) == size:
+                    return window
+            return None
+        try:
+            return wait_until(what, probe)
+        except Failure as failure:
+            raise Failure(f"{failure} (windows: {self.describe()})")
+
+    def wait_gone(self, what, name):
+        wait_until(what + " to close", lambda: not self.windows(name))
+
+    def describe(self):
+        """The program's visible windows, for a failure message."""
+        found = self.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
+        return ", ".join(f"{w} {self.xdotool('getwindowname', w)} {self.size(w)}" for w in found)
+
+    def focus(self, window):
+        # No window manager hands out the focus on Xvfb.
+        self.xdotool("windowfocus", "--sync", window)
+
+    def keys(self, *names):
+        self.xdotool("key", "--delay", "30", *names)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "30", text)
+
+    def wait_exit(self):
+        try:
+            code = self.process.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after the start window closed")
+        check(code == 0, f"the program ended with exit code {code}")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def make_language(folder, work):
+    """The one-letter language in the installed Modules/Languages."""
+    languages = os.path.join(folder, "Modules", "Languages")
+    corpus = os.path.join(work, "corpus.txt")
+    with open(corpus, "w") as f:
+        f.write("a" * 5000 + "\n")
+    subprocess.run([os.path.join(folder, "kexora-basebuild"), "--codepage", "1252", "--charset",
+                    "0", "--name", LANGUAGE, "--info", os.path.join(languages, LANGUAGE + ".Info"),
+                    "-o", os.path.join(languages, LANGUAGE + ".Base"), corpus],
+                   check=True, stdout=subprocess.DEVNULL)
+    shutil.copyfile(os.path.join(languages, "English.Layout"),
+                    os.path.join(languages, LANGUAGE + ".Layout"))
+
+
+def shipped_languages(folder):
+    languages = os.path.join(folder, "Modules", "Languages")
+    return sorted(name[:-len(".Base")] for name in os.listdir(languages)
+                  if name.endswith(".Base") and name != LANGUAGE + ".Base")
+
+
+def first_start(program, folder):
+    login = program.wait_window("the login window", "Login")
+    check(not program.windows("^Kexora$"), "a window besides the login window at the first start")
+    program.focus(login)
+    # The name field, then Enter: adds the user and says so in a message box.
+    program.xdotool("mousemove", "--window", login, "100", "226", "click", "1")
+    program.type(USER)
+    program.keys("Return")
+    message = program.wait_window("the message about the new user", "^Kexora$")
+    program.focus(message)
+    program.keys("Return")
+    program.wait_gone("the message about the new user", "^Kexora$")
+    check(os.path.isdir(os.path.join(folder, "Users", USER)), "the new user has no folder")
+    # Choosing the user's icon (the first in the list) closes the window.
+    program.focus(login)
+    program.xdotool("mousemove", "--window", login, "46", "52", "click", "1")
+    program.wait_gone("the login window", "Login")
+
+    start = program.wait_window("the start window", "^Kexora$", START_SIZE)
+    program.focus(start)
+    program.keys("Home", "Return")  # the one-letter language, then start
+
+    manual = program.wait_window("the manual opened before the session", "Manual")
+    # The session fills the screen.
+    session = program.wait_window("the session window", "", SCREEN)
+    program.focus(manual)
+    program.keys("Escape")
+    program.wait_gone("the manual", "Manual")
+
+    program.focus(session)
+    program.type("a" * WRONG_AT)
+    program.type(WRONG_KEY)
+    program.type("a" * (TASK_LENGTH - WRONG_AT))
+
+    statistic = os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")
+    stat_file = wait_until("the statistics of the task", lambda: next(
+        (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
+         if name.endswith(".stat")), None) if os.path.isdir(statistic) else None)
+    wait_until("the whole task in " + stat_file,
+               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 2)
+
+    program.focus(session)
+    program.keys("Escape")
+    start = program.wait_window("the start window after the session", "^Kexora$", START_SIZE)
+    program.focus(start)
+    program.keys("Escape")
+    program.wait_exit()
+    return stat_file
+
+
+def check_statistic(stat_file):
+    with open(stat_file, "rb") as f:
+        data = f.read()
+    check(data.endswith(b"\r\n"), "the .stat file does not end with CR LF")
+    check(b"\n" not in data.replace(b"\r\n", b""), "the .stat file has a line without CR")
+    lines = data.decode("ascii").split("\r\n")[:-1]
+    check(lines[0] == "*", f"the .stat file begins with {lines[0]!r}")
+    records = [line.split("\t") for line in lines[1:]]
+    check(len(records) == TASK_LENGTH + 1,
+          f"{len(records)} keys in the .stat file, expected {TASK_LENGTH + 1}")
+    for number, record in enumerate(records):
+        check(len(record) == 3 and record[0].isdigit(), f"key line {number + 1}: {record!r}")
+    wrong = [number for number, record in enumerate(records) if record[1:] != ["a", "a"]]
+    check(wrong == [WRONG_AT], f"the wrong keys are at {wrong}, expected [{WRONG_AT}]")
+    check(records[WRONG_AT][1:] == ["a", WRONG_KEY],
+          f"the wrong key is recorded as {records[WRONG_AT]!r}")
+
+
+def check_settings(folder, language):
+    profile = ini_sections(read_text(os.path.join(folder, "Users", USER, "Profile.ini")))
+    expected = {
+        "StartForm": {"Language": language, "Level": "4"},
+        "SessionForm": {"Task.Length": str(TASK_LENGTH), "Metronome.Tempo": None,
+                        "WindowPosition": None, "Task.Font.Name": None,
+                        "Keyboard.Visible": None},
+        "IntroductionForm": {"AutoShow": "1"},
+    }
+    for section, keys in expected.items():
+        check(section in profile, f"Profile.ini has no section {section}")
+        for key, value in keys.items():
+            check(key in profile[section], f"Profile.ini has no {key} in {section}")
+            if value is not None:
+                check(profile[section][key] == value,
+                      f"Profile.ini: {section} {key}={profile[section][key]}, expected {value}")
+    options_text = read_text(os.path.join(folder, "Options.ini"))
+    options = ini_sections(options_text)
+    check(options.get("GENERAL", {}).get("DefaultUser.Name") == USER,
+          "Options.ini does not name the user: " + repr(options_text))
+
+
+def second_start(program, folder, shipped):
+    start = program.wait_window("the start window of the second start", "^Kexora$", START_SIZE)
+    check(not program.windows("Login"), "the login window opened at the second start")
+    program.focus(start)
+    # From the first entry down past every shipped language: the list ends
+    # with the last of them, so they are all there behind the one-letter one.
+    program.keys("Home", *(["Down"] * (len(shipped) + 1)), "Escape")
+    program.wait_exit()
+    check(os.listdir(os.path.join(folder, "Users")) == [USER], "another user was made")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    build = sys.argv[1]
+    if not shutil.which("xdotool"):
+        print("xdotool is missing: skipped")
+        return SKIP
+    server, display = xvfb.start(*SCREEN)
+    if server is None:
+        print("Xvfb is missing or did not start: skipped")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="kexora-e2e-")
+    folder = os.path.join(work, "program")
+    log_path = os.path.join(work, "program.log")
+    program = None
+    try:
+        subprocess.run(["cmake", "--install", build, "--prefix", folder], check=True,
+                       stdout=subprocess.DEVNULL)
+        shipped = shipped_languages(folder)
+        check(len(shipped) > 0, "no language is installed")
+        check(all(LANGUAGE < name for name in shipped), f"{LANGUAGE} does not sort first")
+        make_language(folder, work)
+        check(not os.path.exists(os.path.join(folder, "Options.ini")), "not a fresh folder")
+
+        sound_config = os.path.join(work, "alsoft.conf")
+        with open(sound_config, "w") as f:
+            f.write("[general]\ndrivers = null\n")
+        env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound_config,
+                   ASAN_OPTIONS="detect_leaks=0", XDG_DATA_HOME=os.path.join(work, "xdg"))
+        env.pop("QT_QPA_PLATFORM", None)
+
+        with open(log_path, "w") as log:
+            program = Program(folder, env, log)
+            stat_file = first_start(program, folder)
+            check_statistic(stat_file)
+            check_settings(folder, LANGUAGE)
+            check(not os.path.exists(os.path.join(work, "xdg", "Kexora")),
+                  "the writable program folder was passed over for the per-user folder")
+
+            program = Program(folder, env, log)
+            second_start(program, folder, shipped)
+            check_settings(folder, shipped[-1])
+        print("end to end: login, start window, session, statistics and settings as expected")
+        return 0
+    except (Failure, subprocess.SubprocessError) as error:
+        print("FAILED:", error)
+        subprocess.run(["import", "-window", "root", os.path.join(work, "failure.png")],
+                       env=dict(os.environ, DISPLAY=display), capture_output=True)
+        print("program output:\n" + read_text(log_path))
+        print("files kept in", work)
+        work = None
+        return 1
+    finally:
+        if program is not None:
+            program.kill()
+        xvfb.stop(server)
+        if work is not None:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
