@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QTime>
@@ -691,11 +690,6 @@ void TSessionForm::changeEvent(QEvent* event)
         Minimised = false; // back from the task bar
         FormShow();
     }
-}
-
-void TSessionForm::closeEvent(QCloseEvent* event)
-{
-    TMultilangForm::closeEvent(event);
 }
 
 void TSessionForm::FormShow()
