@@ -22,8 +22,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHideEvent>
 #include <QListWidget>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTime>
 #include <QTimer>
 
