@@ -6,7 +6,7 @@
 #                         the bottom-right corner of the wallpaper
 # Needs ImageMagick and the Liberation fonts (fonts-liberation).
 #
-# usage: tools/pictures/make-pictures.sh [source root]
+# usage: tools/pictures/make-wallpaper-pictures.sh [source root]
 set -eu
 
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)

@@ -5,7 +5,7 @@ Every picture is an ImageMagick vector drawing (MVG) rendered with `convert`,
 so nothing beyond ImageMagick and its DejaVu fonts is needed. The results are
 committed; run this only after changing a picture:
 
-    tools/pictures/make-pictures.py [RESOURCES_DIR]
+    tools/pictures/make-window-pictures.py [RESOURCES_DIR]
 """
 
 import os
