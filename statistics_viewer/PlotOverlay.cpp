@@ -1,15 +1,21 @@
 #include "statistics_viewer/PlotOverlay.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLogValueAxis>
+#include <QMetaObject>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -18,6 +24,11 @@ struct TAxisMap {
     bool Valid = false;
     bool Logarithmic = false;
     double Low = 0, High = 1;
+
+    TAxisMap(bool logarithmic, double low, double high)
+        : Valid(high > low), Logarithmic(logarithmic), Low(low), High(high)
+    {
+    }
 
     explicit TAxisMap(const QAbstractAxis* axis)
     {
@@ -50,17 +61,100 @@ struct TAxisMap {
     }
 };
 
+// The one thread that draws the overlays' pictures, one job after another.
+class TDrawingThread {
+public:
+    static TDrawingThread& Instance()
+    {
+        static TDrawingThread thread;
+        return thread;
+    }
+    void Post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Jobs.push_back(std::move(job));
+            ++Pending;
+            if (!Worker.joinable())
+                Worker = std::thread([this] { Run(); });
+        }
+        Wake.notify_all();
+    }
+    // Returns when every job posted so far has run.
+    void WaitIdle()
+    {
+        std::unique_lock lock(Mutex);
+        Idle.wait(lock, [this] { return Pending == 0; });
+    }
+    ~TDrawingThread()
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Stopping = true;
+        }
+        Wake.notify_all();
+        if (Worker.joinable())
+            Worker.join();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Wake.wait(lock, [this] { return Stopping || !Jobs.empty(); });
+            if (Jobs.empty())
+                return;
+            std::function<void()> job = std::move(Jobs.front());
+            Jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            if (--Pending == 0)
+                Idle.notify_all();
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::condition_variable Idle;
+    std::deque<std::function<void()>> Jobs;
+    int Pending = 0;
+    bool Stopping = false;
+    std::thread Worker;
+};
+
 } // namespace
 
-TPlotOverlay::TPlotOverlay(QChart* chart) : QGraphicsItem(chart), Chart(chart)
+TPlotOverlay::TPlotOverlay(QChart* chart)
+    : QGraphicsItem(chart), Chart(chart), Alive(std::make_shared<TPlotOverlay*>(this))
 {
     setFlag(ItemUsesExtendedStyleOption);
     // Above the chart's series, as the trends are attached after them.
     setZValue(1000);
 }
 
+TPlotOverlay::~TPlotOverlay()
+{
+    Alive.reset();
+    // The job posts its picture to the chart: it must not outlive it.
+    if (Drawing)
+        TDrawingThread::Instance().WaitIdle();
+}
+
+TPlotOverlay::TScene& TPlotOverlay::Edit()
+{
+    // A drawing under way keeps the scene it started with.
+    if (Scene.use_count() > 1)
+        Scene = std::make_shared<TScene>(*Scene);
+    ++Version;
+    return *Scene;
+}
+
 void TPlotOverlay::AddLine(const TLineSeriesData& line, TColor color, int width, double yScale)
 {
+    TScene& scene = Edit();
     QPen pen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
     pen.setWidth(width);
     for (const auto& points : line.Lines()) {
@@ -68,7 +162,7 @@ void TPlotOverlay::AddLine(const TLineSeriesData& line, TColor color, int width,
         run.Points.reserve(points.size());
         for (const TChartPoint& point : points)
             run.Points.emplace_back(point.X, point.Y * yScale);
-        Runs.push_back(std::move(run));
+        scene.Runs.push_back(std::move(run));
     }
     update();
 }
@@ -76,12 +170,13 @@ void TPlotOverlay::AddLine(const TLineSeriesData& line, TColor color, int width,
 void TPlotOverlay::AddPoints(const TPointSeriesData& points,
                              const std::function<QImage(TColor)>& marker)
 {
+    TScene& scene = Edit();
     for (const TColoredPoints& group : points.ByColor()) {
         TPoints drawn{marker(group.Color), {}};
         drawn.Points.reserve(group.Points.size());
         for (const TChartPoint& point : group.Points)
             drawn.Points.emplace_back(point.X, point.Y);
-        PointGroups.push_back(std::move(drawn));
+        scene.PointGroups.push_back(std::move(drawn));
     }
     update();
 }
@@ -89,33 +184,35 @@ void TPlotOverlay::AddPoints(const TPointSeriesData& points,
 void TPlotOverlay::AddBars(const std::vector<TChartPoint>& bars, TColor color, double yScale,
                            double maxWidth)
 {
-    BarWidth = maxWidth;
-    BarColor = QColor(RedOf(color), GreenOf(color), BlueOf(color));
-    Bars.reserve(Bars.size() + bars.size());
+    TScene& scene = Edit();
+    scene.BarWidth = maxWidth;
+    scene.BarColor = QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    scene.Bars.reserve(scene.Bars.size() + bars.size());
     for (const TChartPoint& bar : bars)
-        Bars.emplace_back(bar.X, bar.Y * yScale);
+        scene.Bars.emplace_back(bar.X, bar.Y * yScale);
     update();
 }
 
 int TPlotOverlay::PointCount() const
 {
     std::size_t count = 0;
-    for (const TPoints& group : PointGroups)
+    for (const TPoints& group : Scene->PointGroups)
         count += group.Points.size();
     return static_cast<int>(count);
 }
 
 void TPlotOverlay::Clear()
 {
-    Runs.clear();
-    PointGroups.clear();
-    Bars.clear();
+    TScene& scene = Edit();
+    scene.Runs.clear();
+    scene.PointGroups.clear();
+    scene.Bars.clear();
     update();
 }
 
 int TPlotOverlay::RunCount() const
 {
-    return static_cast<int>(Runs.size());
+    return static_cast<int>(Scene->Runs.size());
 }
 
 QRectF TPlotOverlay::boundingRect() const
@@ -123,29 +220,30 @@ QRectF TPlotOverlay::boundingRect() const
     return Chart->plotArea();
 }
 
-void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
-{
-    const QList<QAbstractAxis*> horizontal = Chart->axes(Qt::Horizontal);
-    const QList<QAbstractAxis*> vertical = Chart->axes(Qt::Vertical);
-    if ((Runs.empty() && PointGroups.empty() && Bars.empty()) || horizontal.isEmpty() ||
-        vertical.isEmpty())
-        return;
-    const TAxisMap mapX(horizontal.first());
-    const TAxisMap mapY(vertical.first());
-    if (!mapX.Valid || !mapY.Valid)
-        return;
-    const QRectF area = Chart->plotArea();
-    painter->save();
-    painter->setClipRect(area.intersected(option->exposedRect));
-    // Only the part of the axis that needs drawing: runs wholly outside the
-    // exposed columns are passed over.
-    const double left = option->exposedRect.left() - 4;
-    const double right = option->exposedRect.right() + 4;
+namespace {
 
+// Draws the scene into a picture of the plot area (on the drawing thread).
+QImage DrawScene(const TPlotOverlay::TScene& scene, const TPlotOverlay::TView& view)
+{
+    QImage picture(view.Size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painterOnPicture(&picture);
+    QPainter* painter = &painterOnPicture;
+    const TAxisMap mapX(view.LogX, view.LowX, view.HighX);
+    const TAxisMap mapY(view.LogY, view.LowY, view.HighY);
+    const QRectF area(QPointF(0, 0), QSizeF(view.Size));
+    const QRectF exposed = area;
+    const double left = exposed.left() - 4;
+    const double right = exposed.right() + 4;
+    const auto& Runs = scene.Runs;
+    const auto& PointGroups = scene.PointGroups;
+    const auto& Bars = scene.Bars;
+    const QColor& BarColor = scene.BarColor;
+    const double BarWidth = scene.BarWidth;
     // A line wider than a pixel is drawn as one-pixel lines side by side: a
     // wide pen's joins cost far more than the lines, with thousands of runs.
     QPolygonF polyline;
-    for (const TRun& run : Runs) {
+    for (const TPlotOverlay::TRun& run : Runs) {
         QPen pen = run.Pen;
         const int strokes = std::max(1, pen.width());
         pen.setWidth(0);
@@ -188,7 +286,6 @@ void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
         flush();
     }
 
-    const QRectF exposed = option->exposedRect;
     if (!Bars.empty()) {
         const double spacing = area.width() / double(Bars.size());
         const double width = std::clamp(spacing * 0.6, 1.0, std::max(1.0, BarWidth));
@@ -216,7 +313,7 @@ void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     const int columns = std::max(1, static_cast<int>(area.width()) + 2);
     const int rows = std::max(1, static_cast<int>(area.height()) + 2);
     std::vector<bool> drawn;
-    for (const TPoints& group : PointGroups) {
+    for (const TPlotOverlay::TPoints& group : PointGroups) {
         const QPointF half(group.Marker.width() / 2.0, group.Marker.height() / 2.0);
         const QRectF reach = exposed.adjusted(-half.x(), -half.y(), half.x(), half.y());
         drawn.assign(std::size_t(columns) * std::size_t(rows), false);
@@ -239,5 +336,74 @@ void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
             painter->drawImage(corner, group.Marker);
         }
     }
+    return picture;
+}
+
+} // namespace
+
+void TPlotOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    const QList<QAbstractAxis*> horizontal = Chart->axes(Qt::Horizontal);
+    const QList<QAbstractAxis*> vertical = Chart->axes(Qt::Vertical);
+    if ((Scene->Runs.empty() && Scene->PointGroups.empty() && Scene->Bars.empty()) ||
+        horizontal.isEmpty() || vertical.isEmpty())
+        return;
+    const TAxisMap mapX(horizontal.first());
+    const TAxisMap mapY(vertical.first());
+    const QRectF area = Chart->plotArea();
+    if (!mapX.Valid || !mapY.Valid || area.width() < 1 || area.height() < 1)
+        return;
+    const TView view{area.size().toSize(),
+                     true,
+                     mapX.Logarithmic,
+                     mapY.Logarithmic,
+                     mapX.Low,
+                     mapX.High,
+                     mapY.Low,
+                     mapY.High,
+                     Version};
+    if (Picture.isNull() || !(PictureView == view)) {
+        StartDrawing(view);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(area.intersected(option->exposedRect));
+    painter->drawImage(area.topLeft(), Picture);
     painter->restore();
+}
+
+void TPlotOverlay::StartDrawing(const TView& view)
+{
+    // One drawing at a time: when it lands, the repaint it asks for finds
+    // out whether another is needed.
+    if (Drawing)
+        return;
+    Drawing = true;
+    DrawingView = view;
+    TDrawingThread::Instance().Post(
+        [scene = Scene, view, alive = std::weak_ptr<TPlotOverlay*>(Alive), chart = Chart] {
+            QImage picture = DrawScene(*scene, view);
+            QMetaObject::invokeMethod(
+                chart,
+                [alive, picture = std::move(picture), view] {
+                    if (const auto item = alive.lock())
+                        (*item)->TakePicture(picture, view);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void TPlotOverlay::TakePicture(const QImage& picture, const TView& view)
+{
+    Drawing = false;
+    Picture = picture;
+    PictureView = view;
+    update();
+}
+
+void TPlotOverlay::FinishDrawing()
+{
+    if (Drawing)
+        TDrawingThread::Instance().WaitIdle();
+    QCoreApplication::sendPostedEvents(Chart, QEvent::MetaCall);
 }

@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QChart;
@@ -19,9 +20,19 @@ class QChart;
 //
 // It follows the chart's first horizontal and first vertical axis (linear,
 // logarithmic or date-time); call update() when their ranges change.
+//
+// A history of years is tens of thousands of points and runs: drawing them
+// takes longer than the interface may stand still. So the drawing is made on
+// a drawing thread (one for all overlays, so that their scratch memory is
+// shared) into a picture of the plot area, and a paint copies the
+// picture made for the current data, size and axes. Until it is ready the
+// plot area shows the chart alone; a paint that finds the picture out of date
+// starts a new one.
 class TPlotOverlay : public QGraphicsItem {
 public:
     explicit TPlotOverlay(QChart* chart);
+    // Waits for a drawing under way.
+    ~TPlotOverlay() override;
 
     // Adds the runs of a line, each value multiplied by yScale.
     void AddLine(const TLineSeriesData& line, TColor color, int width, double yScale);
@@ -35,7 +46,7 @@ public:
     void Clear();
     int RunCount() const;
     int PointCount() const;
-    int BarCount() const { return static_cast<int>(Bars.size()); }
+    int BarCount() const { return static_cast<int>(Scene->Bars.size()); }
     // The plot area moved or changed its size.
     void PlotAreaChanged()
     {
@@ -43,10 +54,15 @@ public:
         update();
     }
 
+    // Whether the picture for the last paint is still being drawn.
+    bool IsDrawing() const { return Drawing; }
+    // Waits for a drawing under way and takes its picture (tools and tests
+    // that take pictures of the window).
+    void FinishDrawing();
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-private:
     struct TRun {
         QPen Pen;
         std::vector<QPointF> Points;
@@ -55,10 +71,38 @@ private:
         QImage Marker;
         std::vector<QPointF> Points;
     };
+    // What is drawn. Shared with a drawing under way, and copied before a
+    // change while it is.
+    struct TScene {
+        std::vector<TRun> Runs;
+        std::vector<TPoints> PointGroups;
+        std::vector<QPointF> Bars;
+        QColor BarColor;
+        double BarWidth = 1;
+    };
+    // How values map to the plot area: what a picture was drawn for.
+    struct TView {
+        QSize Size;
+        bool Valid = false;
+        bool LogX = false, LogY = false;
+        double LowX = 0, HighX = 1, LowY = 0, HighY = 1;
+        quint64 Version = 0;
+        bool operator==(const TView&) const = default;
+    };
+
+private:
+    TScene& Edit();
+    void StartDrawing(const TView& view);
+    void TakePicture(const QImage& picture, const TView& view);
+
     QChart* Chart;
-    std::vector<TRun> Runs;
-    std::vector<TPoints> PointGroups;
-    std::vector<QPointF> Bars;
-    QColor BarColor;
-    double BarWidth = 1;
+    std::shared_ptr<TScene> Scene = std::make_shared<TScene>();
+    quint64 Version = 0;
+    QImage Picture;
+    TView PictureView;
+    TView DrawingView;
+    bool Drawing = false;
+    // The worker's result comes back through the chart's event queue; this
+    // token tells whether the item still exists then.
+    std::shared_ptr<TPlotOverlay*> Alive;
 };

@@ -240,6 +240,21 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
     FitAxes();
 }
 
+void TStatisticCharts::FinishDrawing()
+{
+    for (TPlotOverlay* overlay : {UpperMarks, UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+        overlay->FinishDrawing();
+}
+
+bool TStatisticCharts::IsDrawing() const
+{
+    for (const TPlotOverlay* overlay :
+         {UpperMarks, UpperPoints, LowerPoints, UpperTrends, LowerTrends})
+        if (overlay->IsDrawing())
+            return true;
+    return false;
+}
+
 void TStatisticCharts::Hide()
 {
     for (TPlotOverlay* overlay : {UpperMarks, UpperPoints, LowerPoints, UpperTrends, LowerTrends})

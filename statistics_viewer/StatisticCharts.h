@@ -42,6 +42,12 @@ public:
     TStatisticCharts(QChart* upper, QChart* lower, QObject* parent = nullptr);
     ~TStatisticCharts() override;
 
+    // Waits for the pictures of the points and trends being drawn and takes
+    // them (tools that take pictures of the window: paint, finish, paint).
+    void FinishDrawing();
+    // Whether a picture of the points or trends is still being drawn.
+    bool IsDrawing() const;
+
     // Replaces every series by the points of data, detached.
     void SetData(const TChartData& data, TAxisXMode axis);
     // Detaches every series.

@@ -503,3 +503,10 @@ void ShowUserStatistic(QWidget* owner, TUser& user, const TStatisticLanguage& la
     TUserStatisticForm form(user, language, owner);
     form.exec();
 }
+
+QPixmap TUserStatisticForm::GrabDrawn()
+{
+    grab(); // the paint that starts the drawings
+    SeriesSet->FinishDrawing();
+    return grab();
+}

@@ -72,6 +72,9 @@ public:
     const TKeyStatistics& KeyFigures() const { return KeyStats; }
 
     TStatisticCharts* Charts() const { return SeriesSet; }
+    // A picture of the window with the charts' points and trends drawn in
+    // (they are drawn off the interface thread and land a moment later).
+    QPixmap GrabDrawn();
     QChart* UpperChart() const { return Chart; }
     QChart* LowerChart() const { return Chart2; }
     TKeysPage* KeysPage() const { return tsKeysPage; }

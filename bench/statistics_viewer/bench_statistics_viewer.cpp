@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "statistics_viewer/KeysPage.h"
 #include "statistics_viewer/StatisticLoader.h"
+#include "statistics_viewer/StatisticCharts.h"
 #include "statistics_viewer/UserStatisticForm.h"
 
 #include <QChartView>
@@ -156,9 +157,19 @@ int main(int argc, char** argv)
         // The time since the monitor last ran counts too: the load ends
         // inside an event.
         const double loadGap = std::max(monitor.MaxGap, Ms(loaded - monitor.Last));
-        form.grab(); // the charts drawn
+        // The charts painted: axes at once, points and trends drawn off the
+        // interface thread; the monitor keeps watching the event queue.
+        form.grab();
+        const auto painted = TClock::now();
+        while (form.Charts()->IsDrawing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        form.grab();
         const auto drawn = TClock::now();
+        const double drawGap = std::max(monitor.MaxGap, Ms(drawn - monitor.Last));
         monitor.Timer.stop();
+        std::printf("  first paint %.0f ms; points and trends in %.0f ms more; longest gap "
+                    "between event-queue looks from the start %.1f ms\n",
+                    Ms(painted - loaded), Ms(drawn - painted), drawGap);
         std::printf(
             "overall dynamics (%s): loaded in %.0f ms, drawn in %.0f ms more, total %.0f ms; "
             "longest gap between event-queue looks while loading %.1f ms (from %.0f ms)\n",
@@ -177,7 +188,7 @@ int main(int argc, char** argv)
         const auto start = TClock::now();
         form.KeysPage()->SetFigures(form.KeyFigures());
         pages->setCurrentWidget(form.KeysPage());
-        form.grab();
+        form.GrabDrawn();
         std::printf("keys page: figures set and drawn in %.0f ms\n", Ms(TClock::now() - start));
     }
     std::printf("resident memory at the end: %s (peak %s)\n", ProcStatus("VmRSS:").c_str(),

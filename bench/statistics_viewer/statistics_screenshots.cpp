@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgCharts"));
     const auto shot = [&](const char* name) {
         const std::string file = (output / name).string();
-        form.grab().save(QString::fromStdString(file));
+        form.GrabDrawn().save(QString::fromStdString(file));
         std::printf("%s\n", file.c_str());
     };
     shot("statistics-last-session.png");
