@@ -1,4 +1,5 @@
 #include "statistics_viewer/KeysPage.h"
+#include "statistics_viewer/PlotOverlay.h"
 #include "statistics_viewer/StatisticCharts.h"
 #include "statistics_viewer/UserStatisticForm.h"
 
@@ -13,9 +14,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeAxis>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QListWidget>
 #include <QLogValueAxis>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -292,6 +295,63 @@ TEST_F(StatisticForm, KeysPageColoursTheKeyboardByErrorRate)
     EXPECT_EQ(table->item(0, 0)->text(), "a");
     EXPECT_EQ(table->item(0, 3)->text(), "25.0");
     EXPECT_EQ(table->item(0, 5)->text(), "b (1)");
+}
+
+// The points are drawn off the interface thread: a paint shows the chart at
+// once and leaves the drawing running; the picture lands through the event
+// queue and later paints copy it; an overlay deleted meanwhile is safe.
+TEST(PlotOverlay, PointsAreDrawnOffTheInterfaceThread)
+{
+    QGraphicsScene scene;
+    auto* chart = new QChart;
+    scene.addItem(chart);
+    chart->resize(400, 300);
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    x->setRange(0, 10);
+    y->setRange(0, 10);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    chart->setPlotAreaBackgroundBrush(Qt::black);
+    chart->setPlotAreaBackgroundVisible(true);
+    auto* overlay = new TPlotOverlay(chart);
+    TPointSeriesData points;
+    for (int i = 1; i < 10; ++i)
+        points.Add(i, i, 0x0000FF); // red
+    overlay->AddPoints(points, [](TColor) {
+        QImage marker(7, 7, QImage::Format_ARGB32_Premultiplied);
+        marker.fill(Qt::red);
+        return marker;
+    });
+    const auto render = [&] {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300));
+        painter.end();
+        int red = 0;
+        for (int row = 0; row < image.height(); ++row)
+            for (int column = 0; column < image.width(); ++column)
+                red += image.pixel(column, row) == qRgb(255, 0, 0);
+        return red;
+    };
+    EXPECT_EQ(render(), 0);
+    EXPECT_TRUE(overlay->IsDrawing());
+    overlay->FinishDrawing();
+    EXPECT_FALSE(overlay->IsDrawing());
+    const int drawn = render();
+    EXPECT_GE(drawn, 9 * 40); // nine 7 x 7 markers, a few cut by the plot edge
+    EXPECT_FALSE(overlay->IsDrawing());
+    EXPECT_EQ(render(), drawn);
+
+    // New data: the next paint starts a new drawing; deleting the overlay
+    // waits for it, and its result is dropped.
+    points.Add(5, 2, 0x0000FF);
+    overlay->AddPoints(points, [](TColor) { return QImage(3, 3, QImage::Format_ARGB32); });
+    render();
+    EXPECT_TRUE(overlay->IsDrawing());
+    delete overlay;
+    QCoreApplication::processEvents();
 }
 
 TEST_F(StatisticForm, ExportWritesOneLinePerTask)
