@@ -413,7 +413,10 @@ void TSessionForm::CALLBACK_MetronomeTick()
 
 void TSessionForm::CALLBACK_TaskComplete()
 {
-    QCoreApplication::processEvents();
+    // Let the interface catch up (the last character drawn), but keep the
+    // keys that come meanwhile for the next task: handled here, they would
+    // reach a finished task and be lost.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TTaskStatistic& statistic = FTask->Statistic();
     try {
         statistic.Save();
