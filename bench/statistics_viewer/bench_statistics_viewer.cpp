@@ -8,6 +8,7 @@
 // Usage: bench_statistics_viewer [work folder] (default: a folder in /tmp,
 // kept between runs so the history is written once).
 #include "HistoryGenerator.h"
+#include "WaitLoaded.h"
 
 #include "persistence/User.h"
 #include "persistence/Users.h"
@@ -75,17 +76,6 @@ struct TGapMonitor {
     }
 };
 
-void WaitLoaded(TUserStatisticForm& form)
-{
-    if (!form.IsLoading())
-        return;
-    QEventLoop loop;
-    QObject::connect(&form, &TUserStatisticForm::Loaded, &loop, &QEventLoop::quit);
-    loop.exec();
-    // The charts lay out their axes in posted events.
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 

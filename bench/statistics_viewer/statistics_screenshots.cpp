@@ -3,6 +3,7 @@
 // "Date/time" modes and for the last session, the keys page, the data page.
 // Usage: statistics_screenshots <output folder>
 #include "HistoryGenerator.h"
+#include "WaitLoaded.h"
 
 #include "persistence/User.h"
 #include "persistence/Users.h"
@@ -20,17 +21,6 @@
 
 namespace {
 
-void WaitLoaded(TUserStatisticForm& form)
-{
-    if (!form.IsLoading())
-        return;
-    QEventLoop loop;
-    QObject::connect(&form, &TUserStatisticForm::Loaded, &loop, &QEventLoop::quit);
-    loop.exec();
-    // The charts lay out their axes in posted events.
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
