@@ -19,11 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
-
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
