@@ -5,6 +5,7 @@
 #include "model/Task.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
+#include "platform/AudioDevice.h"
 #include "platform/SoundRing.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
@@ -148,6 +149,12 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'),
               std::count(saved.begin(), saved.end(), '\r'));
     EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 79);
+
+    // Without a sound device: one message, when the session opened, and no
+    // further one however many sounds the task asked for.
+    const bool silent = !TAudioDevice::OpenDefault();
+    EXPECT_EQ(Messages.Texts, silent ? std::vector<std::string>{"Error opening sound device"}
+                                     : std::vector<std::string>{});
 
     // A key without a character leaves the panel; the next typing key hides it.
     Keys->Tap(-77); // Right arrow
