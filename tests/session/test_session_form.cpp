@@ -11,6 +11,7 @@
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
 #include "session/Metronome.h"
+#include "session/SessionHooks.h"
 #include "support/KeyDriver.h"
 #include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
@@ -243,6 +244,33 @@ TEST_F(SessionFormTest, CommandKeys)
     EXPECT_TRUE(Keys->Press(1));
     EXPECT_FALSE(Form->isVisible());
     EXPECT_FALSE(Form->Metronome().IsActive());
+}
+
+TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
+{
+    std::vector<std::string> opened;
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    hooks.ShowIntroduction = [&](QWidget*, TUser& user, bool automatic) {
+        opened.push_back(std::string(automatic ? "auto manual for " : "manual for ") +
+                         user.GetName());
+    };
+    hooks.ShowAbout = [&](QWidget*) { opened.push_back("about"); };
+    hooks.ShowStatistic = [&](QWidget*, TUser&, const TKXBase& base) {
+        opened.push_back("statistics of " + base.Name());
+    };
+    // A new session opens the manual once, when its window becomes active.
+    Keys.reset();
+    Form.reset();
+    Open();
+    QCoreApplication::processEvents();
+    Keys->Tap(59); // F1
+    Keys->Tap(68); // F10
+    Keys->Tap(62); // F4
+    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    hooks = previous;
+    EXPECT_EQ(opened, (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
+                                                "statistics of Home", "manual for Ann"}));
 }
 
 TEST_F(SessionFormTest, KeysPassWhileAnotherWindowIsActive)
