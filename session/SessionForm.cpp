@@ -699,7 +699,9 @@ void TSessionForm::changeEvent(QEvent* event)
 
 void TSessionForm::FormShow()
 {
+    // To the top and with the keyboard, as after a return from the tray.
     raise();
+    activateWindow();
     InstallMouseHook([this](int message, const TMouseData&) { return CALLBACK_Mouse(message); });
     FKeyboard->Enabled = true;
     UpdateLayout();
