@@ -31,12 +31,11 @@ std::string FormatLocal(double ms)
 
 } // namespace
 
-std::string TasksToCsv(const std::vector<TTaskFigures>& tasks,
-                       const std::vector<std::string>& files)
+std::string TasksToCsv(const std::vector<TTaskRow>& tasks, const std::vector<std::string>& files)
 {
     std::string csv = "file,task,date-time,keys,right,wrong,task time ms,proficiency,tempo,"
                       "stability,error share\r\n";
-    for (const TTaskFigures& task : tasks) {
+    for (const TTaskRow& task : tasks) {
         const std::string file =
             task.File >= 0 && static_cast<std::size_t>(task.File) < files.size()
                 ? std::filesystem::path(files[task.File]).filename().string()

@@ -10,5 +10,4 @@
 // "yyyy-mm-dd hh:mm:ss", the end of the task), keys, right, wrong, task time
 // in ms, proficiency, tempo, stability (%), error share. Lines end with CR LF;
 // fields holding a comma, a quote or a line break are quoted.
-std::string TasksToCsv(const std::vector<TTaskFigures>& tasks,
-                       const std::vector<std::string>& files);
+std::string TasksToCsv(const std::vector<TTaskRow>& tasks, const std::vector<std::string>& files);

@@ -57,7 +57,7 @@ void TStatisticLoader::ReplayNext()
     ReplayFile(Parsed, StartMs(time), index);
 }
 
-void TStatisticLoader::TakeResults(TChartData& chart, std::vector<TTaskFigures>& tasks,
+void TStatisticLoader::TakeResults(TChartData& chart, std::vector<TTaskRow>& tasks,
                                    TKeyStatistics& keys, std::vector<TSkippedFile>& skipped)
 {
     chart = std::move(Data);
@@ -148,7 +148,7 @@ void TStatisticLoader::ReplayFile(const std::vector<TStatTask>& tasks, double st
         errorsTrend = first ? e : a * e + (1 - a) * errorsTrend;
         Data.ErrorsTrend.Add(x, errorsTrend * 100 / ErrorDivisor);
 
-        TTaskFigures row;
+        TTaskRow row;
         row.File = fileIndex;
         row.Task = ++taskNumber;
         row.DateTime = dateTime;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/StatisticFile.h"
 #include "statistics_viewer/ChartData.h"
 #include "statistics_viewer/KeyStatistics.h"
-#include "model/StatisticFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,7 +20,7 @@ enum class TAxisXMode {
 enum class TStatRange { LastSession, Overall };
 
 // The figures of one replayed task, as the session showed them.
-struct TTaskFigures {
+struct TTaskRow {
     int File = 0;        // index into the load's file list
     int Task = 0;        // 1-based within its file
     double DateTime = 0; // ms since 1970: the session's start plus its task times so far
@@ -71,12 +71,12 @@ public:
 
     const std::vector<std::string>& FileList() const { return Files; }
     const TChartData& Chart() const { return Data; }
-    const std::vector<TTaskFigures>& Tasks() const { return TaskRows; }
+    const std::vector<TTaskRow>& Tasks() const { return TaskRows; }
     const TKeyStatistics& Keys() const { return KeyStats; }
     const std::vector<TSkippedFile>& Skipped() const { return SkippedFiles; }
     std::uint64_t KeystrokeCount() const { return Keystrokes; }
     // Moves the results out, leaving them empty here.
-    void TakeResults(TChartData& chart, std::vector<TTaskFigures>& tasks, TKeyStatistics& keys,
+    void TakeResults(TChartData& chart, std::vector<TTaskRow>& tasks, TKeyStatistics& keys,
                      std::vector<TSkippedFile>& skipped);
     int FilesReplayed() const { return Replayed; }
 
@@ -98,7 +98,7 @@ private:
     long long TotalKeys = 0;
     long long TotalTime = 0; // ms
     TChartData Data;
-    std::vector<TTaskFigures> TaskRows;
+    std::vector<TTaskRow> TaskRows;
     TKeyStatistics KeyStats;
     std::vector<TSkippedFile> SkippedFiles;
     std::uint64_t Keystrokes = 0;

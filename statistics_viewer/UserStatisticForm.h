@@ -67,7 +67,7 @@ public:
     // What the last load found.
     const std::vector<std::string>& Files() const { return FileList; }
     const std::vector<TSkippedFile>& SkippedFiles() const { return Skipped; }
-    const std::vector<TTaskFigures>& Tasks() const { return TaskRows; }
+    const std::vector<TTaskRow>& Tasks() const { return TaskRows; }
     const TChartData& ChartData() const { return Data; }
     const TKeyStatistics& KeyFigures() const { return KeyStats; }
 
@@ -142,7 +142,7 @@ private:
 
     std::vector<std::string> FileList;
     std::vector<TSkippedFile> Skipped;
-    std::vector<TTaskFigures> TaskRows;
+    std::vector<TTaskRow> TaskRows;
     TChartData Data;
     TKeyStatistics KeyStats;
 };

@@ -13,6 +13,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QVariant>
 
 #include <algorithm>
@@ -87,12 +88,15 @@ QStringList SplitItems(const QString& text)
 void SetItems(QObject* object, const QStringList& items)
 {
     if (auto* list = qobject_cast<QListWidget*>(object)) {
+        const QSignalBlocker quiet(list);
         const int row = list->currentRow();
         list->clear();
         list->addItems(items);
         if (row >= 0 && row < list->count())
             list->setCurrentRow(row);
     } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
+        // The choice stays what it was: nobody is told of a change.
+        const QSignalBlocker quiet(combo);
         const int index = combo->currentIndex();
         combo->clear();
         combo->addItems(items);

@@ -1,15 +1,23 @@
+#include "model/KXBase.h"
 #include "persistence/IniDocument.h"
 #include "persistence/IniFile.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
+#include "session/KXStatusBar.h"
+#include "session/KXTaskStatisticVisualizer.h"
+#include "session/SessionForm.h"
 #include "shell/AboutForm.h"
 #include "shell/IntroductionForm.h"
 #include "shell/MainForm.h"
 #include "shell/StartForm.h"
+#include "statistics_viewer/UserStatisticForm.h"
+#include "support/MessageCapture.h"
+#include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 #include "ui/LoginForm.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -104,6 +112,17 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     CheckSection(manual, keys.at("IntroductionForm"));
     CheckSection(about, keys.at("AboutForm"));
 
+    // The session and the statistics window.
+    WriteCountsBase(Folder, "Home.Base", {{"asdf", 5}, {"sdfa", 5}, {"dfas", 5}, {"fasd", 5}});
+    TKXBase base;
+    ASSERT_TRUE(base.Load(Folder.File("Home.Base")));
+    TMessageCapture messages; // no sound device here
+    TSessionForm session(User.get(), nullptr, &base);
+    CheckSection(session, keys.at("SessionForm"));
+    TUserStatisticForm statistics(*User, TStatisticLanguage{});
+    if (keys.count("UserStatisticForm"))
+        CheckSection(statistics, keys.at("UserStatisticForm"));
+
     const bool english = std::string(GetParam()).find("English") != std::string::npos;
     EXPECT_EQ(login.findChild<QLabel*>("Label1")->text(),
               english ? "Choose a user:" : "Выберите пользователя:");
@@ -112,6 +131,14 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
                     ->text()
                     .startsWith(english ? "Version: " : "Версия: "));
     EXPECT_EQ(TMultilangForm::LanguageCharset(), english ? 0 : 204);
+    if (!english) {
+        EXPECT_TRUE(session.StatusBar().text().contains("Справка"));
+        EXPECT_EQ(session.StatisticPanel().TempoCaption, "Темп");
+        const auto* range = statistics.findChild<QComboBox*>("cbRange");
+        EXPECT_EQ(range->itemText(0), "Последнее занятие");
+        EXPECT_EQ(range->currentIndex(), 0);
+        EXPECT_FALSE(statistics.IsLoading());
+    }
     // A translated title is as wide as its text.
     auto* title = start.findChild<QLabel*>("lbTaskTitle");
     EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));

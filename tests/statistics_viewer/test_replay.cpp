@@ -65,7 +65,7 @@ TEST(Replay, FiguresMatchTheSession)
     for (const TCase& c : cases) {
         const TStatisticLoader loader = Replay({c.Text});
         ASSERT_EQ(loader.Tasks().size(), 1u) << c.Name;
-        const TTaskFigures& task = loader.Tasks()[0];
+        const TTaskRow& task = loader.Tasks()[0];
         EXPECT_EQ(task.Keys, c.Keys) << c.Name;
         EXPECT_EQ(task.Wrong, c.Wrong) << c.Name;
         EXPECT_EQ(task.Right, c.Keys - c.Wrong) << c.Name;
@@ -150,7 +150,7 @@ TEST(Replay, EmptyTaskBetweenTwoStars)
     const TStatisticLoader loader = Replay(
         {"*\r\n2350\tt\tt\r\n180\th\tj\r\n260\th\th\r\n*\r\n*\r\n" + TaskText(5, 0).substr(3)});
     ASSERT_EQ(loader.Tasks().size(), 3u);
-    const TTaskFigures& empty = loader.Tasks()[1];
+    const TTaskRow& empty = loader.Tasks()[1];
     EXPECT_EQ(empty.Keys, 0);
     EXPECT_EQ(empty.Proficiency, 0);
     EXPECT_EQ(empty.Stability, 0);
