@@ -17,7 +17,11 @@
 #include "ui/LoginForm.h"
 
 #include <QAbstractButton>
+#include <QChart>
 #include <QComboBox>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -77,8 +81,23 @@ protected:
                 continue;
             }
             const QString component = QString::fromStdString(key.substr(0, key.find('.')));
-            EXPECT_NE(form.findChild<QObject*>(component), nullptr);
+            EXPECT_TRUE(HasPart(form, component));
         }
+    }
+
+    // A named child of the window, or a named item of one of its graphics
+    // views (the statistics window's charts).
+    static bool HasPart(const QWidget& form, const QString& name)
+    {
+        if (form.findChild<QObject*>(name))
+            return true;
+        for (const QGraphicsView* view : form.findChildren<QGraphicsView*>())
+            if (view->scene())
+                for (QGraphicsItem* item : view->scene()->items())
+                    if (const QGraphicsObject* object = item->toGraphicsObject();
+                        object && object->objectName() == name)
+                        return true;
+        return false;
     }
 
     TTempFolder Folder;
@@ -137,6 +156,7 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
         const auto* range = statistics.findChild<QComboBox*>("cbRange");
         EXPECT_EQ(range->itemText(0), "Последнее занятие");
         EXPECT_EQ(range->currentIndex(), 0);
+        EXPECT_EQ(statistics.UpperChart()->title(), "Мастерство (зн/мин) / Темп (уд/мин)");
         EXPECT_FALSE(statistics.IsLoading());
     }
     // A translated title is as wide as its text.
