@@ -95,33 +95,21 @@ void BM_PaintWhole(benchmark::State& state)
 }
 BENCHMARK(BM_PaintWhole);
 
-// Shift down or up and the repaint it asks for (every key changes its text).
-void BM_ShiftAndPaint(benchmark::State& state)
-{
-    TRoad road;
-    quint64 stamp = 0;
-    bool down = true;
-    for (auto _ : state) {
-        road.Send(42, down, ++stamp);
-        down = !down;
-        QApplication::processEvents();
-    }
-}
-BENCHMARK(BM_ShiftAndPaint);
-
-// One typing key down or up and the repaint of its key.
+// A key down or up and the repaint it asks for: a typing key (30) repaints
+// its key, Shift (42) every key, whose texts all change.
 void BM_KeyAndPaint(benchmark::State& state)
 {
     TRoad road;
+    const int scanCode = static_cast<int>(state.range(0));
     quint64 stamp = 0;
     bool down = true;
     for (auto _ : state) {
-        road.Send(30, down, ++stamp);
+        road.Send(scanCode, down, ++stamp);
         down = !down;
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_KeyAndPaint);
+BENCHMARK(BM_KeyAndPaint)->Arg(30)->Arg(42);
 
 } // namespace
 

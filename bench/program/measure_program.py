@@ -32,14 +32,7 @@ TIMEOUT = 30.0
 
 
 def wait_until(what, probe, timeout=TIMEOUT):
-    end = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise RuntimeError("timed out waiting for " + what)
-        time.sleep(0.01)
+    return xvfb.wait_until(what, probe, timeout, interval=0.01)
 
 
 def trace(path):

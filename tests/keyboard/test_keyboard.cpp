@@ -1,4 +1,5 @@
 #include "support/KeyDriver.h"
+#include "support/RepaintSpy.h"
 
 #include "keyboard/KXKeyboard.h"
 #include "platform/KeyboardHook.h"
@@ -17,19 +18,7 @@
 
 namespace {
 
-// Records the regions the keyboard is asked to paint.
-class TSpyKeyboard : public TKXKeyboard {
-public:
-    using TKXKeyboard::TKXKeyboard;
-    std::vector<QRegion> Painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Painted.push_back(event->region());
-        TKXKeyboard::paintEvent(event);
-    }
-};
+using TSpyKeyboard = TRepaintSpy<TKXKeyboard>;
 
 struct TKeyEvent {
     int ScanCode;
@@ -85,13 +74,7 @@ protected:
         ASSERT_EQ(IsCapsLockOn(), on);
     }
     const TKXKeyboardButton& Key(int scanCode) const { return *Keyboard->FindButton(scanCode); }
-    QRegion PaintedRegion() const
-    {
-        QRegion all;
-        for (const QRegion& r : Keyboard->Painted)
-            all += r;
-        return all;
-    }
+    QRegion PaintedRegion() const { return Keyboard->PaintedRegion(); }
     QImage Picture() const { return Keyboard->grab().toImage(); }
 
     std::unique_ptr<QWidget> Window;

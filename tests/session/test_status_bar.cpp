@@ -1,4 +1,5 @@
 #include "session/KXStatusBar.h"
+#include "support/RepaintSpy.h"
 
 #include "platform/Fonts.h"
 
@@ -26,19 +27,7 @@ void SaveShot(const QImage& image, const char* name)
         image.save(folder + "/" + name);
 }
 
-// Records the regions the bar is asked to paint.
-class TSpyStatusBar : public TKXStatusBar {
-public:
-    using TKXStatusBar::TKXStatusBar;
-    std::vector<QRegion> Painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Painted.push_back(event->region());
-        TKXStatusBar::paintEvent(event);
-    }
-};
+using TSpyStatusBar = TRepaintSpy<TKXStatusBar>;
 
 // A 200-pixel bar as the session sets it up: Arial with a cell of 17 pixels,
 // silver on black.

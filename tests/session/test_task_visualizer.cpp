@@ -1,4 +1,5 @@
 #include "session/KXTaskVisualizer.h"
+#include "support/RepaintSpy.h"
 
 #include "support/TempFolder.h"
 
@@ -29,19 +30,7 @@ public:
     std::string Folder;
 };
 
-// Records the regions the view is asked to paint.
-class TSpyTaskVisualizer : public TKXTaskVisualizer {
-public:
-    using TKXTaskVisualizer::TKXTaskVisualizer;
-    std::vector<QRegion> Painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Painted.push_back(event->region());
-        TKXTaskVisualizer::paintEvent(event);
-    }
-};
+using TSpyTaskVisualizer = TRepaintSpy<TKXTaskVisualizer>;
 
 void SaveShot(const QImage& image, const char* name)
 {
@@ -99,13 +88,7 @@ protected:
         QApplication::processEvents();
         View->Painted.clear();
     }
-    QRegion PaintedRegion() const
-    {
-        QRegion all;
-        for (const QRegion& r : View->Painted)
-            all += r;
-        return all;
-    }
+    QRegion PaintedRegion() const { return View->PaintedRegion(); }
     std::uint8_t Expected() const
     {
         return static_cast<std::uint8_t>(Task->Text()[static_cast<std::size_t>(Task->Position())]);

@@ -25,7 +25,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
@@ -52,14 +51,10 @@ def check(condition, message):
 
 def wait_until(what, probe, timeout=TIMEOUT):
     """Polls probe() until it returns something true; returns that."""
-    end = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.05)
+    try:
+        return xvfb.wait_until(what, probe, timeout, interval=0.05)
+    except xvfb.Timeout as timeout_error:
+        raise Failure(str(timeout_error)) from None
 
 
 def read_text(path):

@@ -9,6 +9,7 @@ import os
 import select
 import shutil
 import subprocess
+import time
 
 
 def start(width=1280, height=1024, timeout=30.0):
@@ -48,3 +49,20 @@ def stop(server):
     except subprocess.TimeoutExpired:
         server.kill()
         server.wait()
+
+
+class Timeout(Exception):
+    """What wait_until raises when the probe never holds."""
+
+
+def wait_until(what, probe, timeout=30.0, interval=0.02):
+    """Polls probe() until it returns something true, and returns that; the
+    tests wait for what they expect, never for a fixed time."""
+    end = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise Timeout("timed out waiting for " + what)
+        time.sleep(interval)
