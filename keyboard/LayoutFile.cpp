@@ -1,12 +1,14 @@
 #include "keyboard/LayoutFile.h"
 
 #include "common/CodePage.h"
+#include "common/RegularFile.h"
 
 #include <tinyxml2.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -209,7 +211,14 @@ TLayoutFile::TResult TLayoutFile::Load(const std::string& fileName, int codePage
     // Entities are left in the text, so that a reference can be told from
     // the bytes it would otherwise become.
     tinyxml2::XMLDocument document(false);
-    if (document.LoadFile(fileName.c_str()) != tinyxml2::XML_SUCCESS) {
+    std::string reason;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        OpenRegularFile(fileName, "rb", &reason), std::fclose);
+    if (!file) {
+        LastError = "Keyboard layout \"" + fileName + "\" cannot be read: " + reason;
+        return lrUnreadable;
+    }
+    if (document.LoadFile(file.get()) != tinyxml2::XML_SUCCESS) {
         LastError = "Keyboard layout \"" + fileName + "\" cannot be read: " +
                     (document.ErrorStr() ? document.ErrorStr() : "unknown error");
         return lrUnreadable;
@@ -222,12 +231,10 @@ TLayoutFile::TResult TLayoutFile::Load(const std::string& fileName, int codePage
 
     // The encoding of the file: its byte-order mark or its declaration.
     std::string head(256, '\0');
-    if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
-        head.resize(std::fread(head.data(), 1, head.size(), file));
-        std::fclose(file);
-    } else {
+    if (std::fseek(file.get(), 0, SEEK_SET) == 0)
+        head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    else
         head.clear();
-    }
     const bool bom = head.compare(0, 3, "\xEF\xBB\xBF") == 0;
     const std::string encoding = DeclaredEncoding(std::string_view(head).substr(bom ? 3 : 0));
     const bool utf8 = bom || encoding == "utf-8" || encoding == "utf8";

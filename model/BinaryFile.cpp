@@ -1,5 +1,7 @@
 #include "model/BinaryFile.h"
 
+#include "common/RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -39,12 +41,12 @@ bool TBinaryFile::Open(const std::string& name, int mode)
     else if (access == ReadWrite)
         how = (mode & Create) && !exists ? "w+b" : "r+b";
 
-    errno = 0;
-    Handle = std::fopen(name.c_str(), how);
+    std::string reason;
+    Handle = OpenRegularFile(name, how, &reason);
     if (!Handle) {
-        const int err = errno;
         FileName.clear();
-        ErrorText = "Open error - " + std::string(std::strerror(err ? err : ENOENT));
+        ErrorText =
+            "Open error - " + (reason.empty() ? std::string(std::strerror(ENOENT)) : reason);
         return false;
     }
     return true;

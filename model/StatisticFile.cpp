@@ -2,10 +2,13 @@
 
 #include "model/TaskStatistic.h"
 
+#include "common/RegularFile.h"
+
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -92,18 +95,19 @@ bool TStatisticFile::Parse(std::string_view text, std::vector<TStatTask>& tasks)
 bool TStatisticFile::Load(const std::string& fileName, std::vector<TStatTask>& tasks)
 {
     tasks.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-    if (ec)
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(fileName, "rb"),
+                                                               std::fclose);
+    if (!file)
         return Fail(TStatFileError::Unreadable, 0);
-    if (size > MaxFileSize)
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        return Fail(TStatFileError::Unreadable, 0);
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        return Fail(TStatFileError::Unreadable, 0);
+    if (static_cast<std::uintmax_t>(size) > MaxFileSize)
         return Fail(TStatFileError::TooLarge, 0);
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return Fail(TStatFileError::Unreadable, 0);
     std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.gcount() != static_cast<std::streamsize>(text.size()) || in.bad())
+    if (std::fread(text.data(), 1, text.size(), file.get()) != text.size())
         return Fail(TStatFileError::Unreadable, 0);
     return Parse(text, tasks);
 }

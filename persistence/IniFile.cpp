@@ -1,9 +1,10 @@
 #include "persistence/IniFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/RegularFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -20,11 +21,18 @@ bool TIniFile::Load(TIniDocument& document) const
     }
     if (ec || status.type() != fs::file_type::regular)
         return false;
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in)
+    // Opened as a plain file only: what stands in its place may have changed
+    // since the look above.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(FileName, "rb"),
+                                                               std::fclose);
+    if (!file)
         return false;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    std::string text;
+    char buffer[8192];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, read);
+    if (std::ferror(file.get()))
         return false;
     document = TIniDocument(text);
     return true;

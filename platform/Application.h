@@ -26,3 +26,21 @@ public:
     // returns the one in place before.
     static TErrorReporter SetErrorReporter(TErrorReporter reporter);
 };
+
+// The toolkit ends the run with an abort when the application object cannot
+// reach a display, and its message then speaks of reinstalling. While a guard
+// lives (around the making of the application object), such a failure prints
+// that the program needs a graphical display, naming the display it was given,
+// and ends the run with exit code 1. The toolkit's warnings pass as before.
+class TDisplayGuard {
+public:
+    // The display is the one named by "-display" among the arguments, else $DISPLAY.
+    TDisplayGuard(int argc, char** argv);
+    ~TDisplayGuard();
+
+    TDisplayGuard(const TDisplayGuard&) = delete;
+    TDisplayGuard& operator=(const TDisplayGuard&) = delete;
+
+    // The text printed for the display (empty: none was named).
+    static std::string MissingDisplayText(const std::string& display);
+};

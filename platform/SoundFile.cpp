@@ -1,6 +1,10 @@
 #include "platform/SoundFile.h"
 
+#include "common/RegularFile.h"
+
 #include <sndfile.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +25,12 @@ bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string*
 {
     sound = TDecodedSound{};
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_READ, &info),
+    std::string reason;
+    const int fd = OpenRegularFileDescriptor(path, O_RDONLY, &reason);
+    if (fd < 0)
+        return Fail(error, path + ": " + reason);
+    // The library closes the descriptor with the file, or at once when it fails.
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open_fd(fd, SFM_READ, &info, SF_TRUE),
                                                      sf_close);
     if (!file)
         return Fail(error, path + ": " + sf_strerror(nullptr));

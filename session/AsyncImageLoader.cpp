@@ -1,10 +1,14 @@
 #include "session/AsyncImageLoader.h"
 
-#include <QByteArray>
+#include "common/RegularFile.h"
+
 #include <QFile>
 #include <QImageReader>
 
 #include <exception>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TAsyncImageLoader::~TAsyncImageLoader()
 {
@@ -65,8 +69,17 @@ QImage TAsyncImageLoader::DecodeJpeg(const std::string& fileName)
 {
     if (fileName.empty())
         return {};
-    // The name is taken as the file system spells it, whatever its encoding.
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(fileName)), "jpeg");
+    // Only a plain file is read: a named pipe in a picture's place would hold
+    // the loader, and the interface that waits for it, for good.
+    const int fd = OpenRegularFileDescriptor(fileName, O_RDONLY);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&file, "jpeg");
     // Only JPEG: a file of another kind under a ".jpg" name does not count.
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);

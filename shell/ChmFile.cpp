@@ -1,5 +1,7 @@
 #include "shell/ChmFile.h"
 
+#include "common/RegularFile.h"
+
 #include <chm_lib.h>
 
 namespace {
@@ -12,7 +14,11 @@ std::string Rooted(const std::string& path)
 constexpr unsigned DefaultTopicRecord = 2;
 } // namespace
 
-TChmFile::TChmFile(const std::string& fileName) : Name(fileName), Handle(chm_open(fileName.c_str()))
+TChmFile::TChmFile(const std::string& fileName)
+    : Name(fileName),
+      // The reader opens the file by its name and would wait forever on a
+      // named pipe in the manual's place.
+      Handle(IsRegularFile(fileName) ? chm_open(fileName.c_str()) : nullptr)
 {
 }
 

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,12 @@ int main(int argc, char** argv)
     if (const int answered = AnswerCommandLine(arguments, std::cout); answered >= 0)
         return answered;
 
-    TApplication application(argc, argv);
+    std::optional<TApplication> made;
+    {
+        const TDisplayGuard guard(argc, argv);
+        made.emplace(argc, argv);
+    }
+    TApplication& application = *made;
     TApplication::setApplicationName(QStringLiteral("kexora"));
     TApplication::setApplicationDisplayName(QString::fromLatin1(ProgramTitle));
     TApplication::setApplicationVersion(ProgramVersion());
