@@ -28,6 +28,10 @@ std::string TUser::TrimName(const std::string& name)
 
 std::string TUser::CheckName(const std::string& trimmedName)
 {
+    if (trimmedName.size() > MaxNameBytes)
+        return "The user name cannot be used: a folder name may have at most " +
+               std::to_string(MaxNameBytes) + " bytes, and this one has " +
+               std::to_string(trimmedName.size()) + ".";
     const std::string quoted = "The user name \"" + trimmedName + "\" ";
     if (trimmedName == "." || trimmedName == "..")
         return quoted + "cannot be used: it is not a folder name of its own.";

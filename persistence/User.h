@@ -3,6 +3,7 @@
 #include "model/StatisticUser.h"
 #include "persistence/IniOptions.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,10 @@ public:
     // "\", not "." or "..", no control characters; and since the list of users
     // skips entries beginning with ".", neither may a name. Returns the reason a
     // trimmed name cannot be used, or an empty text when it can.
+    // Nor may it be longer than a folder name can be.
     static std::string CheckName(const std::string& trimmedName);
+    // The longest folder name the file systems allow, in bytes.
+    static constexpr std::size_t MaxNameBytes = 255;
     static std::string TrimName(const std::string& name);
 
 private:

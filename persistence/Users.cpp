@@ -1,6 +1,5 @@
 #include "persistence/Users.h"
 
-#include "common/Random.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
@@ -28,13 +27,31 @@ std::string WithoutTrailingSeparator(std::string path)
 }
 } // namespace
 
-TUsers::TUsers() : TUsers(DefaultCandidates()) {}
-
-TUsers::TUsers(const std::vector<std::string>& candidates)
+namespace {
+std::vector<TUsersFolderCandidate> DefaultCandidateList()
 {
-    for (const std::string& candidate : candidates) {
-        if (IsUsableFolder(candidate)) {
-            Folder = WithoutTrailingSeparator(candidate);
+    const std::vector<std::string> paths = TUsers::DefaultCandidates();
+    return {{paths[0], false}, {paths[1], true}};
+}
+
+std::vector<TUsersFolderCandidate> SharedCandidates(const std::vector<std::string>& paths)
+{
+    std::vector<TUsersFolderCandidate> candidates;
+    for (const std::string& path : paths)
+        candidates.push_back({path, false});
+    return candidates;
+}
+} // namespace
+
+TUsers::TUsers() : TUsers(DefaultCandidateList()) {}
+
+TUsers::TUsers(const std::vector<std::string>& candidates) : TUsers(SharedCandidates(candidates)) {}
+
+TUsers::TUsers(const std::vector<TUsersFolderCandidate>& candidates)
+{
+    for (const TUsersFolderCandidate& candidate : candidates) {
+        if (IsUsableFolder(candidate.Path, candidate.OwnFolder)) {
+            Folder = WithoutTrailingSeparator(candidate.Path);
             break;
         }
     }
@@ -45,31 +62,33 @@ TUsers::TUsers(const std::vector<std::string>& candidates)
 
 std::vector<std::string> TUsers::DefaultCandidates()
 {
+    const std::string userData = UserDataFolder();
     return {(fs::path(ProgramFolder()) / "Users").string(),
-            (fs::path(UserDataFolder()) / "Kexora" / "Users").string()};
+            userData.empty() ? std::string() : (fs::path(userData) / "Kexora" / "Users").string()};
 }
 
-bool TUsers::IsUsableFolder(const std::string& folder)
+bool TUsers::IsUsableFolder(const std::string& folder, bool ownFolder, std::string* reason)
 {
-    if (folder.empty())
+    const auto refuse = [reason](const std::string& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (folder.empty())
+        return refuse("no such folder is known");
     std::error_code ec;
     fs::create_directories(folder, ec); // a failure shows in the tests below
     if (!fs::is_directory(folder, ec))
-        return false;
-    // An existing folder of the probe's name proves nothing and is not ours
-    // to remove: draw another name.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const fs::path probe =
-            fs::path(folder) / ("~" + std::to_string(SharedRandom().Next()) + "~");
-        if (fs::exists(probe, ec))
-            continue;
-        if (!fs::create_directory(probe, ec) || ec)
-            return false;
-        fs::remove(probe, ec);
-        return true;
+        return refuse(ec ? ec.message() : "it cannot be made");
+    // A folder made ready by someone else is not used, whatever it holds.
+    if (ownFolder) {
+        if (const std::string why = ForeignFolderReason(folder); !why.empty())
+            return refuse(why);
     }
-    return false;
+    std::string why;
+    if (!CanMakeFolderIn(folder, &why))
+        return refuse("nothing can be made in it (" + why + ")");
+    return true;
 }
 
 void TUsers::Refresh()

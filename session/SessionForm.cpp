@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/KeyboardHook.h"
 #include "platform/Pointer.h"
+#include "platform/QtText.h"
 #include "platform/SoundRing.h"
 #include "platform/TrayIcon.h"
 #include "session/KXStatusBar.h"
@@ -563,7 +564,7 @@ void TSessionForm::actCompileWorkspace1Execute()
 void TSessionForm::actStatusBarUpdateExecute()
 {
     const QTime now = QTime::currentTime();
-    FStatusBar->setPlaceholder("USERNAME", QString::fromStdString(User->GetName()));
+    FStatusBar->setPlaceholder("USERNAME", FileNameToQString(User->GetName()));
     FStatusBar->setPlaceholder("HH", TwoDigits(now.hour()));
     FStatusBar->setPlaceholder("MM", TwoDigits(now.minute()));
     FStatusBar->setPlaceholder("SS", TwoDigits(now.second()));

@@ -31,17 +31,27 @@ std::string WithoutTrailingSeparator(std::string path)
 }
 } // namespace
 
-EDataFolderError::EDataFolderError(std::string programFolder, std::string userFolder)
+EDataFolderError::EDataFolderError(std::string programFolder, std::string userFolder,
+                                   std::string programReason, std::string userReason)
     : std::runtime_error("769CFE97"), ProgramFolder(std::move(programFolder)),
-      UserFolder(std::move(userFolder))
+      UserFolder(std::move(userFolder)), ProgramReason(std::move(programReason)),
+      UserReason(std::move(userReason))
 {
 }
 
 std::string EDataFolderError::Explanation() const
 {
+    const auto because = [](const std::string& reason) {
+        return reason.empty() ? std::string() : " (" + reason + ")";
+    };
+    const std::string perUser =
+        UserFolder.empty()
+            ? "a per-user folder (no home folder is known: HOME is not set and the user has no "
+              "home folder in the password database)"
+            : UserFolder + because(UserReason);
     return std::string(what()) + ": Kexora can write its settings neither in its program folder " +
-           ProgramFolder + " nor in " + (UserFolder.empty() ? "a per-user folder" : UserFolder) +
-           "; make one of them writable for your user and start Kexora again.";
+           ProgramFolder + because(ProgramReason) + " nor in " + perUser +
+           "; make one of them writable for your user alone and start Kexora again.";
 }
 
 TMainForm::TMainForm(QWidget* parent)
@@ -68,8 +78,11 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
 
     const std::string programData = WithoutTrailingSeparator(programFolder);
     const std::string userData = WithoutTrailingSeparator(userDataFolder);
-    if (!TryDataFolder(programData, true) && !TryDataFolder(userData, true))
-        throw EDataFolderError(programData, userData);
+    if (!TryDataFolder(programData, true)) {
+        const std::string programReason = LastRefusal;
+        if (!TryDataFolder(userData, true, true))
+            throw EDataFolderError(programData, userData, programReason, LastRefusal);
+    }
     OptionsStore =
         std::make_unique<TIniOptions>((fs::path(DataFolder) / "Options.ini").string(), true);
 
@@ -88,17 +101,22 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
 
 TMainForm::~TMainForm() = default;
 
-bool TMainForm::TryDataFolder(const std::string& folder, bool create)
+bool TMainForm::TryDataFolder(const std::string& folder, bool create, bool ownFolder)
 {
-    if (folder.empty())
+    LastRefusal.clear();
+    if (folder.empty()) {
+        LastRefusal = "no such folder is known";
         return false;
+    }
     std::error_code ec;
     if (create && !fs::exists(folder, ec))
         fs::create_directories(folder, ec); // a failure shows in the test below
-    if (!fs::is_directory(folder, ec))
+    if (!fs::is_directory(folder, ec)) {
+        LastRefusal = "it does not exist and cannot be made";
         return false;
-    // The same probe as the users folder's, so both make the same choice.
-    if (!TUsers::IsUsableFolder(folder))
+    }
+    // The same test as the users folder's, so both make the same choice.
+    if (!TUsers::IsUsableFolder(folder, ownFolder, &LastRefusal))
         return false;
     DataFolder = WithoutTrailingSeparator(folder);
     return true;

@@ -15,14 +15,18 @@ class TUser;
 class TUsers;
 
 // Neither candidate for the program's data folder could take a new folder.
-// Its text is the code "769CFE97"; Explanation() names the two folders.
+// Its text is the code "769CFE97"; Explanation() names the two folders and
+// why each was refused.
 class EDataFolderError : public std::runtime_error {
 public:
-    EDataFolderError(std::string programFolder, std::string userFolder);
+    EDataFolderError(std::string programFolder, std::string userFolder,
+                     std::string programReason = {}, std::string userReason = {});
     std::string Explanation() const;
 
     const std::string ProgramFolder;
     const std::string UserFolder;
+    const std::string ProgramReason;
+    const std::string UserReason;
 };
 
 // The hidden main window: it chooses the folder of "Options.ini", and one
@@ -41,9 +45,12 @@ public:
     ~TMainForm() override;
 
     // The folder test: creates the folder when asked (a failure is ignored),
-    // then makes and removes a probe folder in it. On success DataFolder is
-    // the folder (without a trailing separator).
-    bool TryDataFolder(const std::string& folder, bool create);
+    // then makes and removes a probe folder in it; with ownFolder, a folder
+    // that belongs to another user or that others may write to is refused. On
+    // success DataFolder is the folder (without a trailing separator); on
+    // failure FolderRefusal() says why.
+    bool TryDataFolder(const std::string& folder, bool create, bool ownFolder = false);
+    const std::string& FolderRefusal() const { return LastRefusal; }
     const std::string& GetDataFolder() const { return DataFolder; }
     TIniOptions& Options() { return *OptionsStore; }
 
@@ -64,6 +71,7 @@ private:
     void StartTimerTimer();
 
     std::string DataFolder;
+    std::string LastRefusal;
     std::unique_ptr<TIniOptions> OptionsStore;
     QTimer Timer;
     QAction* acRun = nullptr;

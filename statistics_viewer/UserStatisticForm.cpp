@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "model/TaskStatistic.h"
 #include "persistence/User.h"
+#include "platform/QtText.h"
 #include "statistics_viewer/KeysPage.h"
 #include "statistics_viewer/StatisticCharts.h"
 #include "statistics_viewer/StatisticExport.h"
@@ -266,7 +267,7 @@ void TUserStatisticForm::LanguageUpdated()
 
 void TUserStatisticForm::FormCreate()
 {
-    setWindowTitle(QString::fromStdString(User.GetName() + ": " + User.GetLanguage()));
+    setWindowTitle(FileNameToQString(User.GetName() + ": " + User.GetLanguage()));
 }
 
 void TUserStatisticForm::changeEvent(QEvent* event)

@@ -2,8 +2,9 @@
 
 #include "common/Messages.h"
 #include "persistence/User.h"
-#include "ui/UserIcon.h"
 #include "persistence/Users.h"
+#include "platform/QtText.h"
+#include "ui/UserIcon.h"
 
 #include <QAction>
 #include <QFrame>
@@ -13,9 +14,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
+// Each item keeps its folder's name as the file system spells it; the caption
+// only shows it.
+constexpr int FolderNameRole = Qt::UserRole;
 constexpr int ClientWidth = 261;
 constexpr int ClientHeight = 252;
 constexpr int LargeIconSize = 32;
@@ -100,6 +106,8 @@ void TLoginForm::CreateComponents()
 void TLoginForm::DeclareMessages()
 {
     AddMessage(QStringLiteral("UserCreated"), QString::fromUtf8(UserCreatedText));
+    AddMessage(QStringLiteral("UserNameTooLong"), QString::fromUtf8(UserNameTooLongText));
+    AddMessage(QStringLiteral("UserNotCreated"), QString::fromUtf8(UserNotCreatedText));
 }
 
 std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
@@ -136,8 +144,10 @@ void TLoginForm::acUpdateExecute()
     Users->Refresh();
     const QSignalBlocker blocker(lvUserList);
     lvUserList->clear();
-    for (const std::string& name : Users->GetNames())
-        new QListWidgetItem(UserListIcon, QString::fromStdString(name), lvUserList);
+    for (const std::string& name : Users->GetNames()) {
+        auto* item = new QListWidgetItem(UserListIcon, FileNameToQString(name), lvUserList);
+        item->setData(FolderNameRole, QByteArray::fromStdString(name));
+    }
 }
 
 void TLoginForm::lvUserListSelectItem()
@@ -146,7 +156,8 @@ void TLoginForm::lvUserListSelectItem()
     if (selected.isEmpty() || selected.front()->text().isEmpty())
         return;
     try {
-        User = std::make_unique<TUser>(selected.front()->text().toStdString(), *Users);
+        const QByteArray folderName = selected.front()->data(FolderNameRole).toByteArray();
+        User = std::make_unique<TUser>(folderName.toStdString(), *Users);
     } catch (const std::invalid_argument& error) {
         ShowMessage(error.what());
         return;
@@ -164,14 +175,31 @@ void TLoginForm::btAddNewUserClick()
     const std::string name = TUser::TrimName(edNewUserName->text().toStdString());
     if (name.empty())
         return;
+    if (name.size() > TUser::MaxNameBytes) {
+        ShowMessage(GetMessage(QStringLiteral("UserNameTooLong"))
+                        .arg(TUser::MaxNameBytes)
+                        .arg(name.size())
+                        .toStdString());
+        return;
+    }
+    std::string folder;
     try {
         // Opening the profile creates the user; adding does not choose it.
         TUser created(name, *Users);
+        folder = created.GetFolder();
     } catch (const std::invalid_argument& error) {
         ShowMessage(error.what());
         return;
     }
     User.reset();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        acUpdate->trigger();
+        ShowMessage(GetMessage(QStringLiteral("UserNotCreated"))
+                        .arg(FileNameToQString(folder))
+                        .toStdString());
+        return;
+    }
     acUpdate->trigger();
     ShowMessage(GetMessage(QStringLiteral("UserCreated")).toStdString());
 }

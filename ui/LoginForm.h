@@ -41,6 +41,13 @@ public:
     TUsers& GetUsers() { return *Users; }
 
     static constexpr const char* UserCreatedText = "Создан новый пользователь.";
+    // %1 the longest name in bytes, %2 the length of the name given.
+    static constexpr const char* UserNameTooLongText =
+        "Имя пользователя слишком длинное: имя папки может занимать не больше %1 байт, а это "
+        "имя занимает %2.";
+    // %1 the user's folder.
+    static constexpr const char* UserNotCreatedText =
+        "Пользователь не создан: не удалось создать папку %1.";
 
 protected:
     void DeclareMessages() override;

@@ -13,7 +13,10 @@ and drives the program with xdotool only:
   then:         the ".stat" file, "Profile.ini" and "Options.ini" are checked;
   second start: the same user opens without the login window, and the start
                 window lists the one-letter language followed by the shipped
-                ones.
+                ones;
+  together:     ten times, two instances started at the same moment on the
+                program folder both open the same user's start window from it,
+                and neither turns to the per-user folder.
 
 Usage: e2e_program.py BUILD_DIR
 Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -38,6 +41,7 @@ WRONG_KEY = "s"
 START_SIZE = (806, 463)
 SCREEN = (1280, 1024)
 TIMEOUT = 60.0  # for one step; the sanitizer build is slow
+TOGETHER_ROUNDS = 10
 
 
 class Failure(Exception):
@@ -269,6 +273,29 @@ def second_start(program, folder, shipped):
     check(os.listdir(os.path.join(folder, "Users")) == [USER], "another user was made")
 
 
+def started_together(folder, env, log, xdg):
+    """Two instances started at the same moment keep to the one data folder."""
+    for round_number in range(1, TOGETHER_ROUNDS + 1):
+        programs = [Program(folder, env, log) for _ in range(2)]
+        try:
+            for program in programs:
+                start = program.wait_window(f"round {round_number}: the start window",
+                                            "^Kexora$", START_SIZE)
+                check(not program.windows("Login"),
+                      f"round {round_number}: an instance showed the login window")
+            check(not os.path.exists(os.path.join(xdg, "Kexora")),
+                  f"round {round_number}: an instance took the per-user folder")
+            for program in programs:
+                start = program.wait_window("the start window", "^Kexora$", START_SIZE)
+                program.focus(start)
+                program.keys("Escape")
+                program.wait_exit()
+        finally:
+            for program in programs:
+                program.kill()
+    check(os.listdir(os.path.join(folder, "Users")) == [USER], "another user was made")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -312,7 +339,11 @@ def main():
             program = Program(folder, env, log)
             second_start(program, folder, shipped)
             check_settings(folder, shipped[-1])
-        print("end to end: login, start window, session, statistics and settings as expected")
+
+            started_together(folder, env, log, os.path.join(work, "xdg"))
+            check_settings(folder, shipped[-1])
+        print("end to end: login, start window, session, statistics and settings as expected;"
+              f" {TOGETHER_ROUNDS} times two instances together kept to the program folder")
         return 0
     except (Failure, subprocess.SubprocessError) as error:
         print("FAILED:", error)

@@ -1,11 +1,11 @@
 #include "shell/MainForm.h"
 
-#include "support/ModelFixtures.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "shell/ProgramInfo.h"
+#include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 #include "ui/LoginForm.h"
 
@@ -17,6 +17,9 @@
 
 #include <filesystem>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +97,47 @@ TEST_F(MainFormTest, NeitherFolderWritableFailsNamingBoth)
         EXPECT_NE(text.find(Folder / "file/Kexora"), std::string::npos) << text;
     }
     EXPECT_FALSE(fs::exists(Folder / "file/Kexora/Options.ini"));
+}
+
+TEST_F(MainFormTest, APerUserFolderOthersMayChangeIsNotUsedAndTheMessageSaysWhy)
+{
+    const struct {
+        const char* Name;
+        mode_t Mode;     // of the per-user folder, made before the start
+        bool Foreign;    // made by another user (only the administrator can arrange that)
+        const char* Why; // in the message
+    } cases[] = {
+        {"made by another user, open to all", 0777, true, "belongs to another user"},
+        {"open to all", 0777, false, "other users may write to it"},
+        {"no home folder known", 0, false, "no home folder is known"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Foreign && geteuid() != 0)
+            continue;
+        TTempFolder root;
+        std::string perUser;
+        if (c.Mode) {
+            perUser = root / "tmp/Kexora";
+            fs::create_directories(perUser);
+            ASSERT_EQ(chmod(perUser.c_str(), c.Mode), 0);
+            if (c.Foreign) {
+                ASSERT_EQ(chown(perUser.c_str(), 65534, 65534), 0);
+            }
+        }
+        try {
+            TMainForm form(Unwritable(), perUser);
+            ADD_FAILURE() << "the main window was created over " << form.GetDataFolder();
+        } catch (const EDataFolderError& error) {
+            EXPECT_STREQ(error.what(), "769CFE97");
+            const std::string text = error.Explanation();
+            EXPECT_NE(text.find(c.Why), std::string::npos) << text;
+            EXPECT_NE(text.find(Unwritable()), std::string::npos) << text;
+        }
+        if (c.Mode) {
+            EXPECT_TRUE(fs::is_empty(perUser)) << "nothing is written into it";
+        }
+    }
 }
 
 TEST_F(MainFormTest, TheFolderTest)
@@ -200,24 +244,43 @@ TEST_F(MainFlowTest, AnErrorEscapingTheMainFlowEndsTheRunAfterItsMessage)
     EXPECT_TRUE(Started.empty());
 }
 
-TEST(CommandLine, AnswersHelpAndVersionAndLeavesTheRestToTheToolkit)
+TEST(CommandLine, AnswersHelpAndVersionRefusesTheUnknownAndLeavesTheRestToTheToolkit)
 {
     const struct {
         std::vector<std::string> Arguments;
         int Code;
         const char* Output; // the start of what is printed
+        const char* Error;  // the start of what goes to the error stream
     } cases[] = {
-        {{"kexora", "--version"}, 0, "kexora "},
-        {{"kexora", "-v"}, 0, "kexora "},
-        {{"kexora", "--help"}, 0, "Usage: kexora"},
-        {{"kexora", "-platform", "offscreen", "-h"}, 0, "Usage: kexora"},
-        {{"kexora"}, -1, ""},
-        {{"kexora", "-platform", "offscreen"}, -1, ""},
+        {{"kexora", "--version"}, 0, "kexora ", ""},
+        {{"kexora", "-v"}, 0, "kexora ", ""},
+        {{"kexora", "--help"}, 0, "Usage: kexora", ""},
+        {{"kexora", "-platform", "offscreen", "-h"}, 0, "Usage: kexora", ""},
+        {{"kexora"}, -1, "", ""},
+        {{"kexora", "-platform", "offscreen"}, -1, "", ""},
+        {{"kexora", "--platform=offscreen", "-display", ":5", "-reverse", "-style=fusion"},
+         -1,
+         "",
+         ""},
+        {{"kexora", "--bogus"}, 2, "", "kexora: unknown option \"--bogus\""},
+        {{"kexora", "--version=foo"}, 2, "", "kexora: unknown option \"--version=foo\""},
+        {{"kexora", "-reverse=yes"}, 2, "", "kexora: unknown option"},
+        {{"kexora", "-"}, 2, "", "kexora: unexpected argument \"-\""},
+        {{"kexora", "lesson.txt"}, 2, "", "kexora: unexpected argument"},
+        {{"kexora", "-display"}, 2, "", "kexora: the option \"-display\" needs a value"},
+        {{"kexora", "--bogus", "--version"}, 2, "", "kexora: unknown option"},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
-        EXPECT_EQ(AnswerCommandLine(c.Arguments, out), c.Code) << c.Arguments.back();
+        std::ostringstream err;
+        EXPECT_EQ(AnswerCommandLine(c.Arguments, out, err), c.Code) << c.Arguments.back();
         EXPECT_EQ(out.str().rfind(c.Output, 0), 0u) << out.str();
+        EXPECT_EQ(err.str().rfind(c.Error, 0), 0u) << err.str();
+        if (c.Code == 2) {
+            EXPECT_NE(err.str().find("Usage: kexora"), std::string::npos) << err.str();
+        } else {
+            EXPECT_EQ(err.str(), "");
+        }
     }
     std::ostringstream out;
     AnswerCommandLine({"kexora", "--version"}, out);

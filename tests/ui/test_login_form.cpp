@@ -1,9 +1,9 @@
 #include "ui/LoginForm.h"
 
-#include "support/MessageCapture.h"
-#include "support/TempFolder.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
+#include "support/MessageCapture.h"
+#include "support/TempFolder.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +125,102 @@ TEST_F(LoginFormTest, SelectingAUserClosesTheWindowWithThatProfile)
     ASSERT_TRUE(user);
     EXPECT_EQ(user->GetName(), "Bob");
     EXPECT_EQ(user->GetFolder(), Folder / "Users/Bob");
+}
+
+// Folders made on other systems may bear names that are not UTF-8. Each is
+// shown as well as it can be and opened by its own bytes, never by the text
+// shown.
+TEST_F(LoginFormTest, FolderNamesThatAreNotUtf8AreShownAndOpenedAsThemselves)
+{
+    const struct {
+        const char* Folder;
+        const char* Shown;
+    } cases[] = {
+        {"Jos\xE9", "José"},                          // a byte of an older code page
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "Иван"}, // UTF-8 as it is
+        {"\xD0\x98\xFF", "Иÿ"},                       // UTF-8 with a stray byte
+        {"Ren\xC3", "RenÃ"},                          // a sequence cut short
+        {"\xC0\xAF\xED\xA0\x80x", "À¯í\u00A0€x"},     // an overlong form and a surrogate
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(Folder.Path() / "Users" / c.Folder);
+        WriteBytes(Folder.Path() / "Users" / c.Folder / "Profile.ini",
+                   std::string("[StartForm]\r\nLanguage=") + c.Folder + "\r\n");
+    }
+    const std::size_t folders = std::size(cases);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        auto form = MakeForm();
+        form->show();
+        ASSERT_EQ(List->count(), static_cast<int>(folders));
+        const QList<QListWidgetItem*> items =
+            List->findItems(QString::fromUtf8(c.Shown), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << Names().join(", ").toStdString();
+        items.front()->setSelected(true);
+        const std::unique_ptr<TUser> user = form->TakeUser();
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->GetName(), c.Folder);
+        EXPECT_EQ(user->Options().ReadString("StartForm", "Language", ""), c.Folder)
+            << "the profile in the folder, not a new one";
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(
+                      fs::directory_iterator(Folder.Path() / "Users"), fs::directory_iterator())),
+                  folders)
+            << "no other folder was made";
+    }
+}
+
+TEST_F(LoginFormTest, ANameLongerThanAFolderNameIsRefusedNamingTheLimit)
+{
+    auto form = MakeForm();
+    form->show();
+    TMessageCapture messages;
+    QString cyrillic;
+    for (int i = 0; i < 128; ++i)
+        cyrillic += QString::fromUtf8("Ж");
+    for (const QString& name : {QString(256, 'a'), cyrillic}) {
+        messages.Texts.clear();
+        Edit->setText(name);
+        QTest::mouseClick(Add, Qt::LeftButton);
+        ASSERT_EQ(messages.Texts.size(), 1u);
+        EXPECT_NE(messages.Texts[0].find("255"), std::string::npos) << messages.Texts[0];
+        EXPECT_NE(messages.Texts[0].find("256"), std::string::npos) << messages.Texts[0];
+        EXPECT_NE(messages.Texts[0], TLoginForm::UserCreatedText);
+    }
+    EXPECT_TRUE(Names().isEmpty());
+    EXPECT_TRUE(fs::is_empty(Folder.Path() / "Users"));
+
+    // In the language of the window, from the language file.
+    const std::string language = Folder / "Localization.ini";
+    WriteBytes(language, "[LoginForm]\nMessage.UserNameTooLong=At most %1 bytes, not %2.\n");
+    TMultilangForm::ClearLanguageFile();
+    form->SetLanguageFile(language);
+    messages.Texts.clear();
+    Edit->setText(QString(300, 'b'));
+    QTest::mouseClick(Add, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"At most 255 bytes, not 300."});
+    TMultilangForm::ClearLanguageFile();
+
+    Edit->setText(QString(255, 'a'));
+    QTest::mouseClick(Add, Qt::LeftButton);
+    EXPECT_EQ(messages.Texts.back(), TLoginForm::UserCreatedText);
+    EXPECT_EQ(Names(), QStringList({QString(255, 'a')}));
+}
+
+TEST_F(LoginFormTest, AUserWhoseFolderCannotBeMadeIsNotReportedAsCreated)
+{
+    auto form = MakeForm();
+    form->show();
+    // The users folder has become a file: nothing can be made in it.
+    fs::remove(Folder.Path() / "Users");
+    WriteBytes(Folder.Path() / "Users", "not a folder");
+    TMessageCapture messages;
+    QTest::keyClicks(Edit, "Student");
+    QTest::mouseClick(Add, Qt::LeftButton);
+    ASSERT_EQ(messages.Texts.size(), 1u);
+    EXPECT_NE(messages.Texts[0], TLoginForm::UserCreatedText);
+    EXPECT_NE(messages.Texts[0].find(Folder / "Users/Student"), std::string::npos)
+        << messages.Texts[0];
+    EXPECT_TRUE(Names().isEmpty());
 }
 
 TEST_F(LoginFormTest, LoginWithANameOpensItWithoutTheWindow)
