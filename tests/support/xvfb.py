@@ -2,7 +2,9 @@
 
 Xvfb picks a free display number itself (-displayfd) and reports it once it
 accepts connections, so tests running side by side never race for a number
-and nobody waits on a fixed delay.
+and nobody waits on a fixed delay. The server does not reset when its last
+client leaves (-noreset): a program started right after another one ended
+would otherwise meet the server in the middle of its reset and be refused.
 """
 
 import os
@@ -19,7 +21,7 @@ def start(width=1280, height=1024, timeout=30.0):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-         "-nolisten", "tcp"],
+         "-nolisten", "tcp", "-noreset"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
     os.close(write_end)
     number = b""
