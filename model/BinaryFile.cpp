@@ -41,8 +41,17 @@ bool TBinaryFile::Open(const std::string& name, int mode)
     else if (access == ReadWrite)
         how = (mode & Create) && !exists ? "w+b" : "r+b";
 
+    // A file read is a plain file, never a named pipe or a device that would
+    // hold the reader. What a tool writes may go anywhere the user sends it.
     std::string reason;
-    Handle = OpenRegularFile(name, how, &reason);
+    if (access == ReadOnly) {
+        Handle = OpenRegularFile(name, how, &reason);
+    } else {
+        errno = 0;
+        Handle = std::fopen(name.c_str(), how);
+        if (!Handle && errno)
+            reason = std::strerror(errno);
+    }
     if (!Handle) {
         FileName.clear();
         ErrorText =
