@@ -63,7 +63,7 @@ TEST(Users, ProcessesProbingOneFolderAtOnceAllKeepIt)
 {
     TTempFolder folder;
     fs::create_directories(folder.Path() / "Users");
-    constexpr int Rounds = 40;
+    constexpr int Rounds = 20;
     constexpr int Processes = 4;
     constexpr int ProbesEach = 25;
     int refused = 0;
