@@ -105,10 +105,12 @@ class Program:
         return self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                             "--name", name)
 
-    def name(self, window):
+    def title(self, window):
+        """The window's own title, without the " — Kexora" Qt adds for the server."""
         result = subprocess.run(["xdotool", "getwindowname", window], env=self.env,
                                 capture_output=True, timeout=TIMEOUT)
-        return result.stdout.decode("utf-8", errors="replace").strip()
+        name = result.stdout.decode("utf-8", errors="replace").strip()
+        return name[:-len(" — Kexora")] if name.endswith(" — Kexora") else name
 
     def size(self, window):
         out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
@@ -183,8 +185,8 @@ def shipped_languages(folder):
 
 def first_start(program, folder):
     login = program.wait_window("the login window", "Login")
-    check(program.name(login) == "Kexora Login",
-          f"the login window on an English desktop is called {program.name(login)!r}")
+    check(program.title(login) == "Kexora Login",
+          f"the login window on an English desktop is called {program.title(login)!r}")
     check(not program.windows("^Kexora$"), "a window besides the login window at the first start")
     program.focus(login)
     # The name field has the keys: type, then Enter adds the user and says
@@ -284,8 +286,8 @@ def second_start(program, folder, shipped):
     # speaks Russian; choosing the user opens the start window again.
     program.xdotool("mousemove", "--window", start, *map(str, USER_LINK), "click", "1")
     login = program.wait_window("the login window from the user link", "Kexora: ")
-    check(program.name(login) == "Kexora: вход",
-          f"the login window on a Russian desktop is called {program.name(login)!r}")
+    check(program.title(login) == "Kexora: вход",
+          f"the login window on a Russian desktop is called {program.title(login)!r}")
     program.focus(login)
     program.xdotool("mousemove", "--window", login, *map(str, FIRST_ICON), "click", "1")
     program.wait_gone("the login window", "Kexora: ")
