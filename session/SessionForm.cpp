@@ -247,7 +247,8 @@ void TSessionForm::DeclareMessages()
 {
     AddMessage("ERR.AudioDeviceError",
                "Error opening sound device. Kexora goes on without sound; to turn sound off, "
-               "clear \"Play sounds\" in the settings (F8 in the session).");
+               "clear \"Play sounds\" in the settings (F8 in the session, or "
+               "\"Settings\" in the start window).");
 }
 
 void TSessionForm::ForgetSoundMessage()

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int FormWidth = 400;
+constexpr int FieldWidth = 220;  // the lists and boxes on the right
 constexpr int MinimumTempo = 10; // the session's tempo keys stop there
 constexpr int MaximumTempo = 999;
 constexpr int MaximumHintDelay = 10000;
@@ -65,11 +65,11 @@ bool TSettingsForm::ShowFor(QWidget* owner, TUser& user)
 
 void TSettingsForm::CreateComponents()
 {
-    setWindowTitle(QStringLiteral("Kexora Settings"));
+    setWindowTitle(QStringLiteral("Settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedWidth(FormWidth);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     const auto group = [&](QGroupBox*& box, const char* name, const char* title) {
         box = Named(new QGroupBox(QString::fromLatin1(title), this), name);
         layout->addWidget(box);
@@ -97,8 +97,7 @@ void TSettingsForm::CreateComponents()
     seHintDelay = Named(new QSpinBox(gbHint), "seHintDelay");
     seHintDelay->setRange(0, MaximumHintDelay);
     seHintDelay->setSingleStep(100);
-    seHintDelay->setSuffix(QStringLiteral(" ms"));
-    hint->addRow(label(lbHintDelay, "lbHintDelay", "Delay:"), seHintDelay);
+    hint->addRow(label(lbHintDelay, "lbHintDelay", "Delay (ms):"), seHintDelay);
     connect(cbHint, &QComboBox::currentIndexChanged, this, &TSettingsForm::UpdateEnabled);
 
     QFormLayout* task = group(gbTask, "gbTask", "Task");
@@ -106,11 +105,11 @@ void TSettingsForm::CreateComponents()
     cbFontName->setEditable(true);
     cbFontName->setInsertPolicy(QComboBox::NoInsert);
     cbFontName->addItems(QFontDatabase::families());
+    cbFontName->setMinimumWidth(FieldWidth);
     task->addRow(label(lbFontName, "lbFontName", "Font:"), cbFontName);
     seFontHeight = Named(new QSpinBox(gbTask), "seFontHeight");
     seFontHeight->setRange(6, TKXTaskVisualizer::MaxFontHeight);
-    seFontHeight->setSuffix(QStringLiteral(" px"));
-    task->addRow(label(lbFontHeight, "lbFontHeight", "Size:"), seFontHeight);
+    task->addRow(label(lbFontHeight, "lbFontHeight", "Size (pixels):"), seFontHeight);
 
     QFormLayout* metronome = group(gbMetronome, "gbMetronome", "Metronome");
     seTempo = Named(new QSpinBox(gbMetronome), "seTempo");

@@ -151,7 +151,7 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     EXPECT_EQ(start.findChild<QAbstractButton*>("lbStart")->text(), english ? "START" : "СТАРТ");
     EXPECT_EQ(start.findChild<QAbstractButton*>("sbUser")->text(),
               english ? "User: Student" : "Пользователь: Student");
-    EXPECT_EQ(settings.windowTitle(), english ? "Kexora Settings" : "Kexora: настройки");
+    EXPECT_EQ(settings.windowTitle(), english ? "Settings" : "Настройки");
     EXPECT_TRUE(start.findChild<QLabel*>("lbVersion")
                     ->text()
                     .startsWith(english ? "Version: " : "Версия: "));
