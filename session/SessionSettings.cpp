@@ -17,21 +17,34 @@ TSessionSettings TSessionSettings::Read(TIniOptions& options)
     return settings;
 }
 
+namespace {
+// As the store writes them: booleans "1" and "0", integers in decimal.
+std::string Text(bool value)
+{
+    return value ? "1" : "0";
+}
+std::string Text(int value)
+{
+    return std::to_string(value);
+}
+const std::string& Text(const std::string& value)
+{
+    return value;
+}
+} // namespace
+
 void TSessionSettings::Write(TIniOptions& options, const TSessionSettings& before) const
 {
     const TDeferredWrites together(options);
-    if (Sound != before.Sound)
-        options.WriteBool(Section, SoundKey, Sound);
-    if (Volume != before.Volume)
-        options.WriteInteger(Section, VolumeKey, Volume);
-    if (Hint != before.Hint)
-        options.WriteInteger(Section, HintKey, Hint);
-    if (HintDelay != before.HintDelay)
-        options.WriteInteger(Section, HintDelayKey, HintDelay);
-    if (FontName != before.FontName)
-        options.WriteString(Section, FontNameKey, FontName);
-    if (FontHeight != before.FontHeight)
-        options.WriteInteger(Section, FontHeightKey, FontHeight);
-    if (Tempo != before.Tempo)
-        options.WriteInteger(Section, TempoKey, Tempo);
+    const auto write = [&](const char* key, const auto& value, const auto& old) {
+        if (value != old)
+            options.WriteString(Section, key, Text(value));
+    };
+    write(SoundKey, Sound, before.Sound);
+    write(VolumeKey, Volume, before.Volume);
+    write(HintKey, Hint, before.Hint);
+    write(HintDelayKey, HintDelay, before.HintDelay);
+    write(FontNameKey, FontName, before.FontName);
+    write(FontHeightKey, FontHeight, before.FontHeight);
+    write(TempoKey, Tempo, before.Tempo);
 }
