@@ -1,6 +1,7 @@
 #include "shell/LanguageChoice.h"
 
 #include "common/AtomicFile.h"
+#include "platform/Folders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +20,9 @@ const char* const ShippedSuffix = ".ini";
 
 TLanguageFolders& Folders()
 {
-    static TLanguageFolders folders;
+    // The program's own folders until the main window says otherwise.
+    static TLanguageFolders folders{
+        UserDataFolder().empty() ? std::string() : UserDataFolder() + "Kexora/", ProgramFolder()};
     return folders;
 }
 
@@ -82,11 +85,12 @@ std::string ChooseLanguageFile(const TLanguageFolders& folders, const std::strin
 std::vector<std::string> ShippedLanguages(const std::string& programFolder)
 {
     std::vector<std::string> languages;
+    if (programFolder.empty())
+        return languages;
     std::error_code ec;
     const std::string prefix = ShippedPrefix;
     const std::string suffix = ShippedSuffix;
-    for (fs::directory_iterator it(programFolder.empty() ? "." : programFolder, ec), end;
-         !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(programFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() > prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&

@@ -19,7 +19,8 @@ struct TLanguageFolders {
     std::string Program;
 };
 
-// The folders of this run (set once by the main window).
+// The folders of this run: set by the main window; before that the user's
+// data folder + "Kexora" and the program folder.
 const TLanguageFolders& ProgramLanguageFolders();
 void SetProgramLanguageFolders(TLanguageFolders folders);
 
