@@ -22,9 +22,10 @@ const char* const Usage =
     "The program reads its languages, sounds, wallpapers and manual from the\n"
     "folder of its executable. It keeps \"Options.ini\" and the users' folders\n"
     "there when that folder is writable, else in ~/.local/share/Kexora\n"
-    "($XDG_DATA_HOME/Kexora). A \"Localization.ini\" beside the executable\n"
-    "translates the windows. It needs a graphical display (X11: $DISPLAY or\n"
-    "-display NAME).\n";
+    "($XDG_DATA_HOME/Kexora). The windows speak the desktop's language\n"
+    "(English or Russian) unless the settings window or a \"Localization.ini\"\n"
+    "beside the executable chooses another. It needs a graphical display (X11:\n"
+    "$DISPLAY or -display NAME).\n";
 
 // The toolkit's options, which it reads and removes itself when the
 // application object is made.

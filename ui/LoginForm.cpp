@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -65,6 +66,9 @@ void TLoginForm::CreateComponents()
     UserListIcon = UserIcon(); // drawn once, not on every refresh of the list
     connect(lvUserList, &QListWidget::itemSelectionChanged, this,
             &TLoginForm::lvUserListSelectItem);
+    // Enter on the current user (after adding one, say) chooses it too.
+    connect(lvUserList, &QListWidget::itemActivated, this,
+            [this](const QListWidgetItem* item) { ChooseUser(item); });
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
@@ -108,6 +112,7 @@ void TLoginForm::DeclareMessages()
     AddMessage(QStringLiteral("UserCreated"), QString::fromUtf8(UserCreatedText));
     AddMessage(QStringLiteral("UserNameTooLong"), QString::fromUtf8(UserNameTooLongText));
     AddMessage(QStringLiteral("UserNotCreated"), QString::fromUtf8(UserNotCreatedText));
+    AddMessage(QStringLiteral("UserExists"), QString::fromUtf8(UserExistsText));
 }
 
 std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
@@ -118,6 +123,12 @@ std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
         return std::move(User);
     }
     // No usable remembered name: let the user choose.
+    return Choose();
+}
+
+std::unique_ptr<TUser> TLoginForm::Choose()
+{
+    User.reset();
     exec();
     return std::move(User);
 }
@@ -131,6 +142,9 @@ void TLoginForm::showEvent(QShowEvent* event)
 {
     TMultilangForm::showEvent(event);
     acUpdate->trigger();
+    // A new user types a name at once, without a click first.
+    edNewUserName->setFocus();
+    activateWindow();
 }
 
 void TLoginForm::mousePressEvent(QMouseEvent* event)
@@ -153,10 +167,17 @@ void TLoginForm::acUpdateExecute()
 void TLoginForm::lvUserListSelectItem()
 {
     const QList<QListWidgetItem*> selected = lvUserList->selectedItems();
-    if (selected.isEmpty() || selected.front()->text().isEmpty())
+    if (!selected.isEmpty())
+        ChooseUser(selected.front());
+}
+
+void TLoginForm::ChooseUser(const QListWidgetItem* item)
+{
+    // A click both selects and activates an item: the first one chooses.
+    if (!item || item->text().isEmpty() || User)
         return;
     try {
-        const QByteArray folderName = selected.front()->data(FolderNameRole).toByteArray();
+        const QByteArray folderName = item->data(FolderNameRole).toByteArray();
         User = std::make_unique<TUser>(folderName.toStdString(), *Users);
     } catch (const std::invalid_argument& error) {
         ShowMessage(error.what());
@@ -183,6 +204,9 @@ void TLoginForm::btAddNewUserClick()
         return;
     }
     std::string folder;
+    Users->Refresh();
+    const std::vector<std::string>& names = Users->GetNames();
+    const bool exists = std::find(names.begin(), names.end(), name) != names.end();
     try {
         // Opening the profile creates the user; adding does not choose it.
         TUser created(name, *Users);
@@ -201,5 +225,16 @@ void TLoginForm::btAddNewUserClick()
         return;
     }
     acUpdate->trigger();
-    ShowMessage(GetMessage(QStringLiteral("UserCreated")).toStdString());
+    ShowMessage(
+        GetMessage(QString::fromLatin1(exists ? "UserExists" : "UserCreated")).toStdString());
+    // The user just added is the current one in the list (not chosen yet):
+    // Enter chooses it.
+    for (int i = 0; i < lvUserList->count(); ++i) {
+        QListWidgetItem* added = lvUserList->item(i);
+        if (added->data(FolderNameRole).toByteArray().toStdString() == name) {
+            lvUserList->setCurrentItem(added, QItemSelectionModel::NoUpdate);
+            lvUserList->setFocus();
+            break;
+        }
+    }
 }

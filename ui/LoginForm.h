@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class TUser;
 class TUsers;
@@ -34,6 +35,8 @@ public:
     // first start) the window is shown so that the user picks or creates a
     // profile; closing it without a choice returns none.
     std::unique_ptr<TUser> Login(const std::string& defaultName);
+    // Shows the window for a choice; none when it is closed without one.
+    std::unique_ptr<TUser> Choose();
 
     // The profile chosen in the window, handed over to the caller.
     std::unique_ptr<TUser> TakeUser();
@@ -41,6 +44,7 @@ public:
     TUsers& GetUsers() { return *Users; }
 
     static constexpr const char* UserCreatedText = "Создан новый пользователь.";
+    static constexpr const char* UserExistsText = "Такой пользователь уже есть.";
     // %1 the longest name in bytes, %2 the length of the name given.
     static constexpr const char* UserNameTooLongText =
         "Имя пользователя слишком длинное: имя папки может занимать не больше %1 байт, а это "
@@ -58,6 +62,7 @@ private:
     void CreateComponents();
     void acUpdateExecute();
     void lvUserListSelectItem();
+    void ChooseUser(const QListWidgetItem* item);
     void edNewUserNameChange(const QString& text);
     void btAddNewUserClick();
 
