@@ -82,6 +82,24 @@ QString TwoDigits(int v)
     return QString::asprintf("%02d", v);
 }
 
+// The on-screen keyboard takes no keys while the manual or the about box is
+// open over the session: their keys reach them untouched, and none is drawn
+// pressed behind them. It takes keys again as it did before.
+class TKeyboardPause {
+public:
+    explicit TKeyboardPause(TKXKeyboard& keyboard) : Keyboard(keyboard), Was(keyboard.Enabled)
+    {
+        Keyboard.Enabled = false;
+    }
+    ~TKeyboardPause() { Keyboard.Enabled = Was; }
+    TKeyboardPause(const TKeyboardPause&) = delete;
+    TKeyboardPause& operator=(const TKeyboardPause&) = delete;
+
+private:
+    TKXKeyboard& Keyboard;
+    bool Was;
+};
+
 } // namespace
 
 void TSessionForm::SetSoundFolder(const std::string& programFolder)
@@ -455,7 +473,10 @@ void TSessionForm::actShowHideKeyboardExecute()
 void TSessionForm::actShowAboutExecute()
 {
     if (SessionHooks().ShowAbout) {
-        SessionHooks().ShowAbout(this);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowAbout(this);
+        }
         TakeFocusBack();
     }
 }
@@ -463,7 +484,10 @@ void TSessionForm::actShowAboutExecute()
 void TSessionForm::actShowIntroductionExecute()
 {
     if (SessionHooks().ShowIntroduction) {
-        SessionHooks().ShowIntroduction(this, *User, false);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowIntroduction(this, *User, false);
+        }
         TakeFocusBack();
     }
 }
@@ -722,7 +746,10 @@ void TSessionForm::FormActivate()
     PendingAutoShow = false;
     QCoreApplication::processEvents();
     if (SessionHooks().ShowIntroduction) {
-        SessionHooks().ShowIntroduction(this, *User, true);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowIntroduction(this, *User, true);
+        }
         TakeFocusBack();
     }
 }
