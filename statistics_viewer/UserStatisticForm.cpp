@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -219,16 +220,20 @@ void TUserStatisticForm::BuildControls()
     connect(btExport, &QPushButton::clicked, acExport, &QAction::trigger);
 
     // Esc on an open list closes the list, not the window (see eventFilter).
-    for (QComboBox* list : findChildren<QComboBox*>())
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        list->installEventFilter(this);
         list->view()->installEventFilter(this);
+    }
 }
 
 bool TUserStatisticForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window's Esc would be taken as a shortcut even while a list is
-    // open; the open list claims the key, and closes itself with it.
+    // Left alone, an open list closes itself when asked whether it wants Esc,
+    // yet does not claim it, and the window's Esc then closes the window too.
+    // While a list is open it claims the key here, and closes with it.
     if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        QApplication::activePopupWidget()) {
         event->accept();
         return true;
     }

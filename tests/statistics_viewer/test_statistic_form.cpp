@@ -415,7 +415,8 @@ TEST_F(StatisticForm, TextsComeFromTheLanguageFile)
 }
 
 // Esc on an open drop-down list closes the list only; with no list open it
-// closes the window.
+// closes the window. The key comes to the list's own window or, as on X11, to
+// the window that has the keyboard focus.
 TEST_F(StatisticForm, EscClosesAnOpenListAndLeavesTheWindowOpen)
 {
     Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
@@ -423,19 +424,22 @@ TEST_F(StatisticForm, EscClosesAnOpenListAndLeavesTheWindowOpen)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    for (const char* name : {"cbRange", "cbAxisX"}) {
-        auto* list = Find<QComboBox>(*form, name);
-        const int chosen = list->currentIndex();
-        list->showPopup();
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_TRUE(popup) << name;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        // As the platform delivers it: to the window with the keyboard.
-        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(QApplication::activePopupWidget()) << name;
-        EXPECT_TRUE(form->isVisible()) << name;
-        EXPECT_EQ(list->currentIndex(), chosen) << name;
+    for (const bool toTheList : {true, false}) {
+        for (const char* name : {"cbRange", "cbAxisX"}) {
+            auto* list = Find<QComboBox>(*form, name);
+            list->setFocus();
+            const int chosen = list->currentIndex();
+            list->showPopup();
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_TRUE(popup) << name;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+            QTest::keyClick(toTheList ? popup->windowHandle() : form->windowHandle(),
+                            Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(QApplication::activePopupWidget()) << name << " " << toTheList;
+            EXPECT_TRUE(form->isVisible()) << name << " " << toTheList;
+            EXPECT_EQ(list->currentIndex(), chosen) << name;
+        }
     }
     QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
