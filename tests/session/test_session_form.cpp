@@ -79,6 +79,20 @@ protected:
         Keys = std::make_unique<TKeyDriver>(Form->windowHandle());
     }
 
+    // A new session, which opens the manual by itself when it becomes active,
+    // then F1, F10, F4 and a click: every window the session opens.
+    void OpenEveryWindow()
+    {
+        Keys.reset();
+        Form.reset();
+        Open();
+        QCoreApplication::processEvents();
+        Keys->Tap(59); // F1
+        Keys->Tap(68); // F10
+        Keys->Tap(62); // F4
+        QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
     // Types one character of the home row; returns whether it was swallowed.
     bool Type(char ch)
     {
@@ -263,14 +277,7 @@ TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
         opened.push_back("statistics of " + base.Name());
     };
     // A new session opens the manual once, when its window becomes active.
-    Keys.reset();
-    Form.reset();
-    Open();
-    QCoreApplication::processEvents();
-    Keys->Tap(59); // F1
-    Keys->Tap(68); // F10
-    Keys->Tap(62); // F4
-    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    OpenEveryWindow();
     hooks = previous;
     EXPECT_EQ(opened, (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
                                                 "statistics of Home", "manual for Ann"}));
@@ -300,13 +307,8 @@ TEST_F(SessionFormTest, TheKeyboardRestsWhileTheManualOrTheAboutBoxIsOpen)
         typeInside(automatic ? "auto manual" : "manual");
     };
     hooks.ShowAbout = [&](QWidget*) { typeInside("about"); };
-    Keys.reset();
-    Form.reset();
-    Open();
-    QCoreApplication::processEvents();
-    Keys->Tap(59); // F1
-    Keys->Tap(68); // F10
-    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    hooks.ShowStatistic = nullptr;
+    OpenEveryWindow();
     hooks = previous;
     EXPECT_EQ(opened,
               (std::vector<std::string>{"auto manual disabled passed", "manual disabled passed",
