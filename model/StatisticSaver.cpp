@@ -81,7 +81,7 @@ void TStatisticSaver::Run()
 
         guard.lock();
         Name = Writer.FileName();
-        if (ok)
+        if (ok && bytes > 0)
             LastBytes = bytes;
         Unsaved = Writer.PendingTasks() + QueuedTasks;
         Served = request;

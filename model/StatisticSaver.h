@@ -39,7 +39,7 @@ public:
 
     // The session's file (see TStatisticFileWriter::FileName).
     std::string FileName() const;
-    // Bytes written to the file by the last save that succeeded.
+    // Bytes written to the file by the last save that wrote any.
     std::size_t LastBytesWritten() const;
 
 private:

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,7 +87,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int wanted = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-    const auto folder = std::filesystem::temp_directory_path() / "kexora-bench-road";
+    // A folder of this run's own: benchmarks run side by side.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kexora-bench-road-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::remove_all(folder);
     TKXBase base;
     if (!base.Load(ProgramFolder() + "Modules/Languages/English.Base")) {
@@ -138,9 +141,10 @@ int main(int argc, char** argv)
                 std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             (last ? taskEnd : road).push_back(us);
             if (last) {
-                // Outside the timing: the saver finishes as it would during the
-                // next task's first keys.
+                // Outside the timing, what a typist's next task gives time for:
+                // the saver finishes, the next wallpaper is decoded.
                 form.Saver().Flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 savedBytes.push_back(static_cast<long long>(form.Saver().LastBytesWritten()));
             }
             if (!last)
