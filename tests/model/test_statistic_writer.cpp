@@ -35,12 +35,6 @@ std::string TaskLines(int task, int keys)
     return lines;
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct TFolderState {
     std::vector<fs::path> Files;  // statistics files
     std::vector<fs::path> Hidden; // everything else
@@ -209,8 +203,9 @@ TEST(StatisticWriter, AKillAtAnyStepLeavesWholeLinesAndEveryCompletedTask)
                 SCOPED_TRACE(when);
                 const TFolderState state = Look(folder);
                 ASSERT_LE(state.Files.size(), 1u);
-                if (saved > 0)
+                if (saved > 0) {
                     ASSERT_EQ(state.Files.size(), 1u);
+                }
                 if (state.Files.empty())
                     return;
                 const std::string text = ReadBytes(state.Files[0]);
@@ -231,8 +226,9 @@ TEST(StatisticWriter, AKillAtAnyStepLeavesWholeLinesAndEveryCompletedTask)
                         EXPECT_EQ(read[t].Keys[k].Typed, original[t].Keys[k].Typed);
                     }
                 }
-                if (!tear)
+                if (!tear) {
                     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+                }
             };
             check("as the kill left it");
             // The next session takes in what a killed one left hidden.
