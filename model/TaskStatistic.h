@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+class TStatisticSaver;
+
 // Records every keystroke of the tasks of one training session, measures the
 // current task and keeps the session's keystroke log, saved as one statistics
 // file per session.
-class TStatisticSaver;
-
 class TTaskStatistic {
 public:
     using TClock = std::function<std::uint32_t()>;
