@@ -495,6 +495,9 @@ void TSessionForm::actShowIntroductionExecute()
 
 void TSessionForm::actShowStatisticExecute()
 {
+    // The window reads the files: the tasks finished so far go to disk first
+    // (what an earlier save could not write is tried once more).
+    FSaver->Flush();
     if (SessionHooks().ShowStatistic) {
         SessionHooks().ShowStatistic(this, *User, *Base);
         TakeFocusBack();

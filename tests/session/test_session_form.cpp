@@ -277,6 +277,27 @@ TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
                                                 "statistics of Home", "manual for Ann"}));
 }
 
+TEST_F(SessionFormTest, TheStatisticsWindowReadsEveryTaskFinishedBeforeIt)
+{
+    // The first task's save fails; the folder is free again when F4 comes.
+    fs::create_directories(StatisticFolder().parent_path());
+    std::ofstream(StatisticFolder()) << "in the way";
+    TypeRest();
+    fs::remove(StatisticFolder());
+    std::vector<std::size_t> lines;
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    hooks.ShowStatistic = [&](QWidget*, TUser&, const TKXBase&) {
+        for (const fs::path& file : StatFiles()) {
+            const std::string saved = ReadBytes(file);
+            lines.push_back(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')));
+        }
+    };
+    Keys->Tap(62); // F4
+    hooks = previous;
+    EXPECT_EQ(lines, std::vector<std::size_t>{79});
+}
+
 TEST_F(SessionFormTest, KeysPassWhileAnotherWindowIsActive)
 {
     QWidget other;
