@@ -4,7 +4,8 @@
 Runs the program of PROGRAM_DIR (a folder made by `cmake --install`) on a
 private Xvfb display with KEXORA_TRACE_TIMING=1, starts a session for a new
 user whose tasks are one character long, and types every printable character
-over and over, so that each round finishes a task or two. The program's own
+over and over, so that each round finishes a task or two, with a pause after
+each round as a typist's next task would give. The program's own
 trace gives, for each task, how long the interface thread spent on its end
 ("task end"); the script prints the median, the 99th percentile and the
 maximum, and the size of the statistics file the session left.
@@ -96,6 +97,9 @@ def main():
         xdotool("windowfocus", "--sync", session[0])
         for _ in range(rounds):
             xdotool("type", "--delay", "1", KEYS)
+            # A typist's next task takes seconds: time for the next wallpaper
+            # to be decoded, as it would be.
+            time.sleep(0.4)
         # The keys typed are in the server's queue until the program reads them.
         seen = [-1]
 
@@ -114,7 +118,8 @@ def main():
         files = sorted(os.listdir(statistic)) if os.path.isdir(statistic) else []
         size = sum(os.path.getsize(os.path.join(statistic, name)) for name in files)
         print(f"task end on the interface thread: {len(ends)} tasks, "
-              f"p50 {statistics.median(ends):.3f} ms, p99 {percentile(ends, 0.99):.3f} ms, "
+              f"p50 {statistics.median(ends):.3f} ms, p90 {percentile(ends, 0.9):.3f} ms, "
+              f"p99 {percentile(ends, 0.99):.3f} ms, "
               f"max {max(ends):.3f} ms")
         print(f"statistics files: {files}, {size} bytes")
         return 0
