@@ -20,6 +20,7 @@
 #include "session/Metronome.h"
 #include "session/SessionHooks.h"
 #include "session/SessionLayout.h"
+#include "session/SessionSettings.h"
 #include "session/Wallpaper.h"
 
 #include <QAction>
@@ -40,6 +41,10 @@ namespace {
 
 std::string SoundFolder;
 
+// A computer without a sound device says so once per run, not at every
+// session.
+bool SoundMessageShown = false;
+
 // The virtual-key codes of the command keys.
 enum : int {
     vkReturn = 13,
@@ -57,6 +62,7 @@ enum : int {
     vkF4 = 115,
     vkF5 = 116,
     vkF6 = 117,
+    vkF8 = 119,
     vkF10 = 121,
     vkF11 = 122,
     vkLControl = 162,
@@ -250,20 +256,40 @@ TSessionForm::~TSessionForm()
 
 void TSessionForm::DeclareMessages()
 {
-    AddMessage("ERR.AudioDeviceError", "Error opening sound device");
+    AddMessage("ERR.AudioDeviceError",
+               "Error opening sound device. Kexora goes on without sound; to turn sound off, "
+               "clear \"Play sounds\" in the settings (F8 in the session, or "
+               "\"Settings\" in the start window).");
     AddMessage("ERR.TasksNotSaved",
                "Finished tasks not saved: %1. The statistics file cannot be written (is the "
                "disk full?).//Free some space and choose Retry, or Cancel to leave without "
                "them.");
 }
 
+void TSessionForm::ForgetSoundMessage()
+{
+    SoundMessageShown = false;
+}
+
 void TSessionForm::OpenSounds()
 {
+    const TSessionSettings defaults;
+    TIniOptions& options = User->Options();
+    const TDeferredWrites together(options);
+    // Sound turned off: no device is opened at all.
+    if (!options.ReadBool(TSessionSettings::Section, TSessionSettings::SoundKey, defaults.Sound))
+        return;
+    const int volume = options.ReadInteger(TSessionSettings::Section, TSessionSettings::VolumeKey,
+                                           defaults.Volume);
     Device = TAudioDevice::OpenDefault();
     if (!Device) {
-        ShowMessage(GetMessage("ERR.AudioDeviceError").toStdString());
+        if (!SoundMessageShown) {
+            SoundMessageShown = true;
+            ShowMessage(GetMessage("ERR.AudioDeviceError").toStdString());
+        }
         return;
     }
+    Device->SetVolume(volume);
     const std::string folder =
         (SoundFolder.empty() ? ProgramFolder() : WithTrailingSeparator(SoundFolder)) +
         "Environment/Sounds/";
@@ -274,6 +300,15 @@ void TSessionForm::OpenSounds()
     MetronomeSounds->LoadFile(Device, folder + "Metronome.wav", 10);
     TickSounds = MetronomeSounds.get();
     // The sounds keep the device open; the window's own reference goes.
+    Device.reset();
+}
+
+void TSessionForm::CloseSounds()
+{
+    TickSounds = nullptr;
+    ClickSounds->Clear();
+    ErrorSounds->Clear();
+    MetronomeSounds->Clear();
     Device.reset();
 }
 
@@ -289,6 +324,7 @@ void TSessionForm::CreateActions()
         {"actShowAbout", &TSessionForm::actShowAboutExecute},
         {"actShowIntroduction", &TSessionForm::actShowIntroductionExecute},
         {"actShowStatistic", &TSessionForm::actShowStatisticExecute},
+        {"actShowSettings", &TSessionForm::actShowSettingsExecute},
         {"actOnOffMetronome", &TSessionForm::actOnOffMetronomeExecute},
         {"actMetronomeUp", &TSessionForm::actMetronomeUpExecute},
         {"actMetronomeDown", &TSessionForm::actMetronomeDownExecute},
@@ -388,6 +424,9 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         break;
     case vkF6:
         Run("actStatusBarTurn");
+        break;
+    case vkF8:
+        Run("actShowSettings");
         break;
     case vkF10:
         Run("actShowAbout");
@@ -504,6 +543,37 @@ void TSessionForm::actShowStatisticExecute()
     }
 }
 
+void TSessionForm::actShowSettingsExecute()
+{
+    if (!SessionHooks().ShowSettings)
+        return;
+    // The window shows what the session has now, and the session takes back
+    // what the window saved: the same keys of the profile on both sides.
+    {
+        const TDeferredWrites together(User->Options());
+        SaveState(User->Options(), "SessionForm");
+    }
+    // Keys typed in the window are not the session's.
+    FKeyboard->Enabled = false;
+    const bool saved = SessionHooks().ShowSettings(this, *User);
+    FKeyboard->Enabled = isVisible();
+    if (saved) {
+        // The metronome's thread plays from a ring that is about to change.
+        const bool ticking = FMetronome->IsActive();
+        FMetronome->Stop();
+        {
+            const TDeferredWrites together(User->Options());
+            LoadState(User->Options(), "SessionForm");
+        }
+        CloseSounds();
+        OpenSounds();
+        if (ticking)
+            FMetronome->Start();
+        Run("actStatusBarUpdate");
+    }
+    TakeFocusBack();
+}
+
 void TSessionForm::TakeFocusBack()
 {
     // A window manager gives the keyboard back to the session when one of
@@ -595,7 +665,8 @@ void TSessionForm::actStatusBarUpdateExecute()
     FStatusBar->setPlaceholder("HH", TwoDigits(now.hour()));
     FStatusBar->setPlaceholder("MM", TwoDigits(now.minute()));
     FStatusBar->setPlaceholder("SS", TwoDigits(now.second()));
-    FStatusBar->setPlaceholder("TASKS_TIME", QString::number(FTasksTime / 60000));
+    FStatusBar->setPlaceholder("TASKS_TIME",
+                               QString::number(static_cast<qint64>(FTasksTime / 60000)));
     FStatusBar->setPlaceholder("TASKS_COUNT", QString::number(FTasksCount));
     FStatusBar->setPlaceholder("CHARS_COUNT", QString::number(FCharsCount));
     FStatusBar->setPlaceholder("MAX_PROQ_CPM", QString::number(FMaxProQCpm));
@@ -627,23 +698,23 @@ void TSessionForm::UpdateLayout()
     if (bounds != geometry())
         setGeometry(bounds);
 
-    const std::optional<int> top = SessionLayout::WorkAreaTop(FWindowPosition, bounds.height());
-    if (top)
-        pnBasePanel->move(pnBasePanel->x(), *top);
-    else
+    // A stored value out of range (a hand-edited profile) is reported once:
+    // it goes back to its default, in the profile too, so that the next
+    // layout and the next session find it mended.
+    if (!SessionLayout::WorkAreaTop(FWindowPosition, bounds.height())) {
         ShowMessage("ERROR [017]: Out of range");
-
-    switch (FWorkspaceType) {
-    case 0:
-        Run("actCompileWorkspace0");
-        break;
-    case 1:
-        Run("actCompileWorkspace1");
-        break;
-    default:
-        ShowMessage("ERROR [018]: Out of range");
-        break;
+        FWindowPosition = 0;
+        User->Options().WriteInteger("SessionForm", "WindowPosition", FWindowPosition);
     }
+    pnBasePanel->move(pnBasePanel->x(),
+                      *SessionLayout::WorkAreaTop(FWindowPosition, bounds.height()));
+
+    if (FWorkspaceType != 0 && FWorkspaceType != 1) {
+        ShowMessage("ERROR [018]: Out of range");
+        FWorkspaceType = 0;
+        User->Options().WriteInteger("SessionForm", "WorkspaceType", FWorkspaceType);
+    }
+    Run(FWorkspaceType == 0 ? "actCompileWorkspace0" : "actCompileWorkspace1");
 }
 
 void TSessionForm::CompileWorkspace(int type)

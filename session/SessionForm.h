@@ -65,7 +65,7 @@ public:
     void CALLBACK_MetronomeTick();
 
     // What the session has counted since it began.
-    int TasksTime() const { return FTasksTime; }
+    std::int64_t TasksTime() const { return FTasksTime; }
     int TasksCount() const { return FTasksCount; }
     int CharsCount() const { return FCharsCount; }
     int MaxProQCpm() const { return FMaxProQCpm; }
@@ -90,6 +90,8 @@ public:
     // Where the sounds are looked for: "Environment/Sounds/" under this folder
     // (the program folder unless a test says otherwise).
     static void SetSoundFolder(const std::string& programFolder);
+    // The missing sound device is reported once per run; tests start over.
+    static void ForgetSoundMessage();
 
     // Saves the session's statistics file on a thread of its own.
     TStatisticSaver& Saver() { return *FSaver; }
@@ -106,7 +108,9 @@ protected:
 
 private:
     void CreateActions();
+    // Opens the device and the sounds unless the user turned sound off.
     void OpenSounds();
+    void CloseSounds();
     void FormShow();
     void FormHide();
     void FormActivate();
@@ -117,6 +121,7 @@ private:
     void actShowAboutExecute();
     void actShowIntroductionExecute();
     void actShowStatisticExecute();
+    void actShowSettingsExecute();
     void actOnOffMetronomeExecute();
     void actMetronomeUpExecute();
     void actMetronomeDownExecute();
@@ -157,7 +162,8 @@ private:
     TKXStatusBar* FStatusBar = nullptr;
     std::unique_ptr<TMetronome> FMetronome;
 
-    int FTasksTime = 0;
+    // Milliseconds; 32 bits would overflow after 24.8 days of task time.
+    std::int64_t FTasksTime = 0;
     int FTasksCount = 0;
     int FCharsCount = 0;
     int FMaxProQCpm = 0;

@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(Base.Load(Folder.File("Home.Base"))) << Base.ErrorText();
         Users = std::make_unique<TUsers>(std::vector<std::string>{Folder.File("Users")});
         User = std::make_unique<TUser>("Ann", *Users);
+        TSessionForm::ForgetSoundMessage();
         Open();
     }
     void TearDown() override
@@ -158,8 +159,10 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     // Without a sound device: one message, when the session opened, and no
     // further one however many sounds the task asked for.
     const bool silent = !TAudioDevice::OpenDefault();
-    EXPECT_EQ(Messages.Texts, silent ? std::vector<std::string>{"Error opening sound device"}
-                                     : std::vector<std::string>{});
+    ASSERT_EQ(Messages.Texts.size(), silent ? 1u : 0u);
+    if (silent) {
+        EXPECT_EQ(Messages.Texts[0].rfind("Error opening sound device", 0), 0u);
+    }
 
     // A key without a character leaves the panel; the next typing key hides it.
     Keys->Tap(-77); // Right arrow
@@ -298,6 +301,58 @@ TEST_F(SessionFormTest, TheStatisticsWindowReadsEveryTaskFinishedBeforeIt)
     EXPECT_EQ(lines, std::vector<std::size_t>{79});
 }
 
+TEST_F(SessionFormTest, TheMissingSoundDeviceIsReportedOncePerRunWithTheWayToTurnSoundOff)
+{
+    const bool silent = !TAudioDevice::OpenDefault();
+    Keys.reset();
+    Form.reset();
+    Open();
+    Keys.reset();
+    Form.reset();
+    Open();
+    ASSERT_EQ(Messages.Texts.size(), silent ? 1u : 0u) << "three sessions, one message at most";
+    if (silent) {
+        EXPECT_NE(Messages.Texts[0].find("\"Play sounds\" in the settings (F8"), std::string::npos)
+            << Messages.Texts[0];
+    }
+}
+
+TEST_F(SessionFormTest, F8OpensTheSettingsOnTheSessionsOwnKeys)
+{
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    Keys->Tap(-73); // Page Up: 46
+    std::string seen;
+    bool keyboardEnabled = true;
+    bool save = true;
+    hooks.ShowSettings = [&](QWidget*, TUser& user) {
+        // The window finds what the session has now.
+        seen = user.Options().ReadString("SessionForm", "Metronome.Tempo", "");
+        keyboardEnabled = Form->Keyboard().Enabled;
+        user.Options().WriteString("SessionForm", "Metronome.Tempo", "120");
+        user.Options().WriteString("SessionForm", "Task.Font.Height", "40");
+        user.Options().WriteString("SessionForm", "Sound.Enabled", "0");
+        return save;
+    };
+    const int requests = TAudioDevice::OpenRequests();
+    Keys->Tap(66); // F8
+    EXPECT_EQ(seen, "46");
+    EXPECT_FALSE(keyboardEnabled) << "keys typed in the window do not reach the keyboard";
+    EXPECT_TRUE(Form->Keyboard().Enabled);
+    // The session takes what the window saved: sound off closes the sounds.
+    EXPECT_EQ(Form->Metronome().GetTempo(), 120);
+    EXPECT_EQ(Form->TaskView().FontHeight(), 40);
+    EXPECT_TRUE(Form->MetronomeRing().IsEmpty());
+    EXPECT_EQ(TAudioDevice::OpenRequests(), requests);
+
+    // A window closed without saving changes nothing in the session.
+    save = false;
+    Keys->Tap(-73); // Page Up: 121
+    Keys->Tap(66);
+    hooks = previous;
+    EXPECT_EQ(Form->Metronome().GetTempo(), 121);
+}
+
 TEST_F(SessionFormTest, KeysPassWhileAnotherWindowIsActive)
 {
     QWidget other;
@@ -363,13 +418,69 @@ TEST_F(SessionFormTest, HandEditedSettingsNeverBreakTheWindow)
               Messages.Texts.end());
     EXPECT_NE(std::find(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
               Messages.Texts.end());
-    // Down brings the position back; F5 from -2 gives -1, still out of range.
+    // Both went back to their defaults: Down from the centre gives the
+    // bottom, F5 the other layout.
     Keys->Tap(-80);
     EXPECT_EQ(Form->WindowPosition(), 1);
     Keys->Tap(63);
-    EXPECT_EQ(Form->WorkspaceType(), -1);
+    EXPECT_EQ(Form->WorkspaceType(), 1);
     TypeRest();
     EXPECT_EQ(Form->TasksCount(), 1);
+}
+
+// A window position or workspace type out of range is reported once, when
+// the session opens, and mended in the profile at once: the next session
+// opens without a message.
+TEST_F(SessionFormTest, OutOfRangePlacesAreReportedOnceAndMended)
+{
+    Form.reset();
+    {
+        TIniOptions profile(User->GetFolder() + "/Profile.ini", true);
+        profile.WriteString("SessionForm", "WindowPosition", "99");
+        profile.WriteString("SessionForm", "WorkspaceType", "7");
+    }
+    Messages.Texts.clear();
+    Open();
+    Form->UpdateLayout(); // a later layout (a return from the tray) says nothing more
+    EXPECT_EQ(std::count(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [017]: Out of range"),
+              1);
+    EXPECT_EQ(std::count(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
+              1);
+    EXPECT_EQ(Form->WindowPosition(), 0);
+    EXPECT_EQ(Form->WorkspaceType(), 0);
+    // Centred, in layout 0.
+    EXPECT_EQ(Form->BasePanel().y(), (Form->height() - 768) / 2);
+    EXPECT_EQ(Form->TaskView().y(), 256 - Form->TaskView().height() / 2);
+    {
+        TIniOptions profile(User->GetFolder() + "/Profile.ini", false);
+        EXPECT_EQ(profile.ReadInteger("SessionForm", "WindowPosition", -7), 0);
+        EXPECT_EQ(profile.ReadInteger("SessionForm", "WorkspaceType", -7), 0);
+    }
+    Form.reset();
+    Messages.Texts.clear();
+    Open();
+    EXPECT_EQ(std::count_if(Messages.Texts.begin(), Messages.Texts.end(),
+                            [](const std::string& m) { return m.find("ERROR [01") == 0; }),
+              0);
+}
+
+// The time spent on tasks is summed in milliseconds past the 2^31 of a
+// 32-bit count (24.8 days) and shown in whole minutes.
+TEST_F(SessionFormTest, TaskTimeAddsUpPast24Days)
+{
+    // Two tasks of 77 counted intervals of 7.5 hours each: 2,079,000,000 ms
+    // per task, just within a task's own count.
+    const std::uint32_t interval = 27000000;
+    std::uint32_t time = 1000;
+    for (int task = 0; task < 2; ++task) {
+        const std::string text = Form->Task().Text();
+        for (const char ch : text)
+            Form->CALLBACK_Key(time += interval, HomeRow.at(ch), 0, static_cast<std::uint8_t>(ch),
+                               true);
+    }
+    ASSERT_EQ(Form->TasksCount(), 2);
+    EXPECT_EQ(Form->TasksTime(), 2 * 77 * std::int64_t{interval});
+    EXPECT_EQ(Placeholder("TASKS_TIME"), "69300");
 }
 
 TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
