@@ -1,8 +1,10 @@
 #include "session/SessionForm.h"
 
 #include "common/Messages.h"
+#include "common/TimingTrace.h"
 #include "keyboard/KXKeyboard.h"
 #include "model/KXBase.h"
+#include "model/StatisticSaver.h"
 #include "model/Task.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QHideEvent>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTime>
@@ -201,6 +204,14 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FTask->OnError = [this] { CALLBACK_TaskError(); };
     FTask->OnCorrect = [this] { CALLBACK_TaskCorrect(); };
     FTask->OnComplete = [this] { CALLBACK_TaskComplete(); };
+    // The statistics file is written off the interface thread; a failure is
+    // shown here, in the session, after the key that finished the task.
+    FSaver = std::make_unique<TStatisticSaver>(FTask->Statistic().GetFolder(),
+                                               FTask->Statistic().StartTime());
+    FSaver->SetFailureHandler([this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this, [message] { ShowMessage(message); }, Qt::QueuedConnection);
+    });
 
     // 10. The task view.
     FTaskView = new TKXTaskVisualizer(pnWorkPanel);
@@ -267,6 +278,10 @@ void TSessionForm::DeclareMessages()
                "Error opening sound device. Kexora goes on without sound; to turn sound off, "
                "clear \"Play sounds\" in the settings (F8 in the session, or "
                "\"Settings\" in the start window).");
+    AddMessage("ERR.TasksNotSaved",
+               "Finished tasks not saved: %1. The statistics file cannot be written (is the "
+               "disk full?).//Free some space and choose Retry, or Cancel to leave without "
+               "them.");
 }
 
 void TSessionForm::ForgetSoundMessage()
@@ -474,13 +489,9 @@ void TSessionForm::CALLBACK_TaskComplete()
     // keys that come meanwhile for the next task: handled here, they would
     // reach a finished task and be lost.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const TTimingSpan span("task end");
     TTaskStatistic& statistic = FTask->Statistic();
-    try {
-        statistic.Save();
-    } catch (const std::exception& error) {
-        // The keystrokes stay in the log; the next save writes them all.
-        ShowMessage(error.what());
-    }
+    statistic.Save(*FSaver);
     FTasksTime += statistic.GetTaskTime();
     FTasksCount += 1;
     FCharsCount += statistic.GetKeyCount();
@@ -502,6 +513,20 @@ void TSessionForm::actExitExecute()
     FMetronome->Stop();
     QCoreApplication::processEvents();
     close();
+}
+
+void TSessionForm::done(int result)
+{
+    // The tasks of the session are on disk before it ends; when the disk is
+    // full the user may free space and try again.
+    if (FSaver) {
+        for (int unsaved = FSaver->Flush(); unsaved > 0; unsaved = FSaver->Flush()) {
+            const QString text = GetMessage("ERR.TasksNotSaved").arg(unsaved);
+            if (!AskRetry(text.toStdString()))
+                break;
+        }
+    }
+    TMultilangForm::done(result);
 }
 
 void TSessionForm::actShowHideKeyboardExecute()
@@ -533,6 +558,9 @@ void TSessionForm::actShowIntroductionExecute()
 
 void TSessionForm::actShowStatisticExecute()
 {
+    // The window reads the files: the tasks finished so far go to disk first
+    // (what an earlier save could not write is tried once more).
+    FSaver->Flush();
     if (SessionHooks().ShowStatistic) {
         SessionHooks().ShowStatistic(this, *User, *Base);
         TakeFocusBack();
@@ -841,6 +869,7 @@ void TSessionForm::FormDestroy()
     UpdateTimer->stop();
     delete FWallpaper;
     FWallpaper = nullptr;
+    FSaver.reset(); // writes what is left, once
     FTask.reset();
     delete FTaskView;
     FTaskView = nullptr;

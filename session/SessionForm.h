@@ -20,6 +20,7 @@ class TKXTaskStatisticVisualizer;
 class TKXTaskVisualizer;
 class TMetronome;
 class TSoundRing;
+class TStatisticSaver;
 class TTask;
 class TTrayIcon;
 class TUser;
@@ -92,6 +93,13 @@ public:
     // The missing sound device is reported once per run; tests start over.
     static void ForgetSoundMessage();
 
+    // Saves the session's statistics file on a thread of its own.
+    TStatisticSaver& Saver() { return *FSaver; }
+
+    // Ends the modal showing once the completed tasks are on disk, or the
+    // user has been told how many are not and chose to leave without them.
+    void done(int result) override;
+
 protected:
     void DeclareMessages() override;
     void showEvent(QShowEvent* event) override;
@@ -146,6 +154,7 @@ private:
     std::shared_ptr<TAudioDevice> Device;
 
     std::unique_ptr<TTask> FTask;
+    std::unique_ptr<TStatisticSaver> FSaver;
     TWallpaper* FWallpaper = nullptr;
     TKXKeyboard* FKeyboard = nullptr;
     TKXTaskVisualizer* FTaskView = nullptr;

@@ -2,6 +2,7 @@
 
 #include "keyboard/KXKeyboard.h"
 #include "model/KXBase.h"
+#include "model/StatisticSaver.h"
 #include "model/Task.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -157,7 +159,9 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     EXPECT_EQ(Placeholder("USERNAME"), "Ann");
     EXPECT_EQ(Form->Task().Position(), 0); // the next task is there
 
-    // The log of the task: 79 keystroke lines and the task mark, CR LF each.
+    // The log of the task: 79 keystroke lines and the task mark, CR LF each,
+    // written by the session's saver on its own thread.
+    ASSERT_EQ(Form->Saver().Flush(), 0);
     const auto files = StatFiles();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(files[0], std::ios::binary);
@@ -317,6 +321,27 @@ TEST_F(SessionFormTest, TheKeyboardRestsWhileTheManualOrTheAboutBoxIsOpen)
     EXPECT_TRUE(Form->Keyboard().Enabled);
     EXPECT_TRUE(Type(Form->Task().Text()[0]));
     EXPECT_EQ(Form->Task().Position(), 1);
+}
+
+TEST_F(SessionFormTest, TheStatisticsWindowReadsEveryTaskFinishedBeforeIt)
+{
+    // The first task's save fails; the folder is free again when F4 comes.
+    fs::create_directories(StatisticFolder().parent_path());
+    std::ofstream(StatisticFolder()) << "in the way";
+    TypeRest();
+    fs::remove(StatisticFolder());
+    std::vector<std::size_t> lines;
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    hooks.ShowStatistic = [&](QWidget*, TUser&, const TKXBase&) {
+        for (const fs::path& file : StatFiles()) {
+            const std::string saved = ReadBytes(file);
+            lines.push_back(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')));
+        }
+    };
+    Keys->Tap(62); // F4
+    hooks = previous;
+    EXPECT_EQ(lines, std::vector<std::size_t>{79});
 }
 
 TEST_F(SessionFormTest, TheMissingSoundDeviceIsReportedOncePerRunWithTheWayToTurnSoundOff)
@@ -508,6 +533,8 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     std::ofstream(StatisticFolder()) << "in the way";
     Messages.Texts.clear();
     TypeRest();
+    EXPECT_EQ(Form->Saver().Flush(), 1);
+    QCoreApplication::processEvents(); // the saver's message, shown by the session
     ASSERT_EQ(Messages.Texts.size(), 1u);
     EXPECT_NE(Messages.Texts[0].find("Statistic"), std::string::npos) << Messages.Texts[0];
     EXPECT_EQ(Form->TasksCount(), 1); // the session goes on
@@ -516,12 +543,78 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     // Out of the way, the next task's save writes both tasks' keystrokes.
     fs::remove(StatisticFolder());
     TypeRest();
+    EXPECT_EQ(Form->Saver().Flush(), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Messages.Texts.size(), 1u);
     const auto files = StatFiles();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(files[0], std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 2 * 78);
+}
+
+TEST_F(SessionFormTest, LeavingWithTasksNotSavedTellsHowManyAndLetsTheUserRetry)
+{
+    struct TRow {
+        const char* Name;
+        int Tasks;
+        bool FreeSpaceAndRetry;
+    };
+    const TRow rows[] = {{"Retried", 1, true}, {"LeftWithoutThem", 2, false}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        fs::remove_all(StatisticFolder());
+        Open();
+        // The statistics file cannot be written, as on a full disk.
+        fs::create_directories(StatisticFolder().parent_path());
+        std::ofstream(StatisticFolder()) << "in the way";
+        for (int task = 0; task < row.Tasks; ++task)
+            TypeRest();
+        ASSERT_EQ(Form->TasksCount(), row.Tasks);
+
+        std::vector<std::string> asked;
+        const TRetryHandler previous = SetRetryHandler([&](const std::string& text) {
+            asked.push_back(text);
+            if (!row.FreeSpaceAndRetry || asked.size() > 1)
+                return false;
+            fs::remove(StatisticFolder());
+            return true;
+        });
+        Keys->Tap(1); // Esc
+        SetRetryHandler(previous);
+        EXPECT_FALSE(Form->isVisible());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("not saved: " + std::to_string(row.Tasks) + "."), std::string::npos)
+            << asked[0];
+        Form.reset();
+        if (row.FreeSpaceAndRetry) {
+            const auto files = StatFiles();
+            ASSERT_EQ(files.size(), 1u);
+            std::ifstream in(files[0], std::ios::binary);
+            const std::string saved((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 79);
+        }
+    }
+}
+
+TEST_F(SessionFormTest, ASessionTakesInWhatAKilledSaveLeftHidden)
+{
+    // A session killed between the steps of its first save: an empty file
+    // and, hidden beside it, the file with the task.
+    Form.reset();
+    fs::create_directories(StatisticFolder());
+    const fs::path file = StatisticFolder() / "2026-12-01-10-00-00.stat";
+    const fs::path hidden = StatisticFolder() / ".2026-12-01-10-00-00.stat.3fa2c1-0-0.tmp";
+    const std::string task = "*\r\n2350\tt\tt\r\n180\th\tj\r\n";
+    std::ofstream(file, std::ios::binary).flush();
+    std::ofstream(hidden, std::ios::binary) << task;
+    fs::last_write_time(hidden, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    Open();
+    Form.reset();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), task);
+    EXPECT_FALSE(fs::exists(hidden));
 }
 
 } // namespace
