@@ -12,6 +12,7 @@
 #include "platform/Pointer.h"
 #include "platform/SoundRing.h"
 #include "platform/TrayIcon.h"
+#include "session/KXFingerHint.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <stdexcept>
 
@@ -54,6 +56,7 @@ enum : int {
     vkF4 = 115,
     vkF5 = 116,
     vkF6 = 117,
+    vkF7 = 118,
     vkF10 = 121,
     vkF11 = 122,
     vkLControl = 162,
@@ -63,14 +66,21 @@ const char* const DefaultStatusLine0 =
     "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome  "
     "<color value=#EEEEEE>F3:</color>Keyboard  <color value=#EEEEEE>F4:</color>Statistics  "
     "<color value=#EEEEEE>F5:</color>View  <color value=#EEEEEE>F6:</color>Change Status Bar  "
-    "<color value=#EEEEEE>F10:</color>About  <color value=#EEEEEE>PgUp/PgDn:</color>Metronome "
+    "<color value=#EEEEEE>F7:</color>Hint  <color value=#EEEEEE>F10:</color>About  <color "
+    "value=#EEEEEE>PgUp/PgDn:</color>Metronome "
     "Tempo [[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
 const char* const DefaultStatusLine1 =
-    "<color value=#EEEEEE>[USERNAME]</color><space/>   Max Proficiency: <color "
+    "<color value=#EEEEEE>[USERNAME]</color>   This task: <color "
+    "value=#EEEEEE>[TASK_CPM]</color>cpm, <color value=#EEEEEE>[TASK_ERRORS]</color> "
+    "errors<space/>   Max Proficiency: <color "
     "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm   "
     "Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
     "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
     "value=#EEEEEE>[TASKS_TIME]</color>min.   <color value=#EEEEEE>[HH]:[MM]</color>";
+
+// The fingers by finger zone, as messages of the window.
+const char* const FingerMessages[] = {nullptr,    "Finger.1", "Finger.2", "Finger.3", "Finger.4",
+                                      "Finger.5", "Finger.6", "Finger.7", "Finger.8", "Finger.9"};
 
 // The metronome calls one handler for the whole program, on its own thread.
 // Only the sound ring is touched there; it is filled before the metronome can
@@ -130,6 +140,10 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     UpdateTimer->setObjectName("UpdateTimer");
     UpdateTimer->setInterval(1000);
     connect(UpdateTimer, &QTimer::timeout, this, [this] { Run("actStatusBarUpdate"); });
+    FiguresTimer = new QTimer(this);
+    FiguresTimer->setObjectName("FiguresTimer");
+    FiguresTimer->setInterval(250);
+    connect(FiguresTimer, &QTimer::timeout, this, [this] { UpdateTaskFigures(); });
 
     // 1. The messages of the window and the texts of the components above.
     Localise();
@@ -183,6 +197,13 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FTaskView->setObjectName("Task");
     FTaskView->SetCharset(charset);
     FTaskView->AttachTask(FTask.get());
+    // After the view has drawn the change, the hint moves to the next
+    // character.
+    FTask->OnChange = [this, viewChange = std::move(FTask->OnChange)] {
+        if (viewChange)
+            viewChange();
+        TaskChanged();
+    };
 
     // 11. The statistics panel.
     FStatistic = new TKXTaskStatisticVisualizer(pnWorkPanel);
@@ -198,11 +219,22 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FStatusBar->setObjectName("StatusBar");
     FStatusBar->SetCharset(charset);
 
+    // The finger hint under the keyboard follows the keys the hint lights.
+    FFingerHint = new TKXFingerHint(pnWorkPanel);
+    FFingerHint->setObjectName("FingerHint");
+    FKeyboard->OnHintChange = [this] { FFingerHint->SetKeys(FKeyboard->Hint().Lit()); };
+
     // 13. Sounds.
     OpenSounds();
 
     // 14. The texts of the components made since the first localisation.
     FormLanguageUpdate();
+    {
+        std::array<QString, TKXFingerHint::FingerZones> names;
+        for (std::size_t zone = 1; zone < names.size(); ++zone)
+            names[zone] = GetMessage(QString::fromLatin1(FingerMessages[zone]));
+        FFingerHint->SetTexts(names, GetMessage("Finger.WithShift"));
+    }
 
     // 15. The first status bar line.
     if (lbStatusBar->count() > 0) {
@@ -210,6 +242,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         lbStatusBar->setCurrentRow(0);
     }
     Run("actStatusBarUpdate");
+    UpdateTaskFigures(/*force=*/true);
 
     // 16. The remembered settings; ends with the layout.
     {
@@ -223,8 +256,10 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FKeyboard->show();
     FTaskView->show();
     FStatusBar->show();
+    FFingerHint->show();
     FStatistic->hide();
     UpdateTimer->start();
+    FiguresTimer->start();
 }
 
 TSessionForm::~TSessionForm()
@@ -240,6 +275,20 @@ TSessionForm::~TSessionForm()
 void TSessionForm::DeclareMessages()
 {
     AddMessage("ERR.AudioDeviceError", "Error opening sound device");
+    const char* const fingers[] = {nullptr,
+                                   "left little finger",
+                                   "left ring finger",
+                                   "left middle finger",
+                                   "left index finger",
+                                   "right index finger",
+                                   "right middle finger",
+                                   "right ring finger",
+                                   "right little finger",
+                                   "thumb"};
+    for (std::size_t zone = 1; zone < std::size(fingers); ++zone)
+        AddMessage(QString::fromLatin1(FingerMessages[zone]), QString::fromLatin1(fingers[zone]));
+    // %1: the finger of the key, %2: the finger on Shift.
+    AddMessage("Finger.WithShift", "%1, Shift: %2");
 }
 
 void TSessionForm::OpenSounds()
@@ -286,6 +335,7 @@ void TSessionForm::CreateActions()
         {"actChangeWorkspace", &TSessionForm::actChangeWorkspaceExecute},
         {"actStatusBarUpdate", &TSessionForm::actStatusBarUpdateExecute},
         {"actStatusBarTurn", &TSessionForm::actStatusBarTurnExecute},
+        {"actHintMode", &TSessionForm::actHintModeExecute},
     };
     for (const TEntry& entry : entries) {
         auto* action = new QAction(this);
@@ -373,6 +423,9 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         break;
     case vkF6:
         Run("actStatusBarTurn");
+        break;
+    case vkF7:
+        Run("actHintMode");
         break;
     case vkF10:
         Run("actShowAbout");
@@ -588,6 +641,38 @@ void TSessionForm::actStatusBarTurnExecute()
     FStatusBar->setText(lbStatusBar->item(index)->text());
 }
 
+void TSessionForm::actHintModeExecute()
+{
+    TKeyHint& hint = FKeyboard->Hint();
+    hint.SetMode(NextHintMode(hint.Mode()));
+}
+
+void TSessionForm::TaskChanged()
+{
+    const std::string& text = FTask->Text();
+    const auto position = static_cast<std::size_t>(FTask->Position());
+    FKeyboard->SetHintCharacter(position < text.size() ? static_cast<std::uint8_t>(text[position])
+                                                       : 0);
+    FiguresDue = true;
+}
+
+void TSessionForm::UpdateTaskFigures(bool force)
+{
+    if (!FiguresDue && !force)
+        return;
+    FiguresDue = false;
+    const TTaskStatistic& statistic = FTask->Statistic();
+    const int cpm = statistic.GetProficiency();
+    const int errors = statistic.GetErrorCount();
+    // Each value set repaints the bar: only what changed.
+    if (cpm != ShownTaskCpm || force)
+        FStatusBar->setPlaceholder("TASK_CPM", QString::number(cpm));
+    if (errors != ShownTaskErrors || force)
+        FStatusBar->setPlaceholder("TASK_ERRORS", QString::number(errors));
+    ShownTaskCpm = cpm;
+    ShownTaskErrors = errors;
+}
+
 // --- layout -----------------------------------------------------------------
 
 void TSessionForm::UpdateLayout()
@@ -641,6 +726,8 @@ void TSessionForm::CompileWorkspace(int type)
     FTaskView->setGeometry(controls.Task);
     FStatistic->move(controls.Statistic.topLeft());
     FKeyboard->move(controls.Keyboard.topLeft());
+    FFingerHint->setGeometry(SessionLayout::FingerHintPlace(
+        controls.Keyboard, FFingerHint->PreferredHeight(), FStatusBar->y()));
     FWallpaper->setGeometry(0, 0, SessionLayout::WorkPanelWidth, SessionLayout::WorkPanelHeight);
     setUpdatesEnabled(updates);
     FWorkspaceType = type;
@@ -739,6 +826,7 @@ void TSessionForm::FormDestroy()
     }
     RemoveMouseHook();
     UpdateTimer->stop();
+    FiguresTimer->stop();
     delete FWallpaper;
     FWallpaper = nullptr;
     FTask.reset();
@@ -750,5 +838,7 @@ void TSessionForm::FormDestroy()
     FKeyboard = nullptr;
     delete FStatusBar;
     FStatusBar = nullptr;
+    delete FFingerHint;
+    FFingerHint = nullptr;
     FMetronome.reset();
 }

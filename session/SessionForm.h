@@ -14,6 +14,7 @@ class QTimer;
 class TAudioDevice;
 class TIniOptions;
 class TKXBase;
+class TKXFingerHint;
 class TKXKeyboard;
 class TKXStatusBar;
 class TKXTaskStatisticVisualizer;
@@ -76,6 +77,7 @@ public:
     TKXTaskVisualizer& TaskView() { return *FTaskView; }
     TKXTaskStatisticVisualizer& StatisticPanel() { return *FStatistic; }
     TKXStatusBar& StatusBar() { return *FStatusBar; }
+    TKXFingerHint& FingerHint() { return *FFingerHint; }
     TMetronome& Metronome() { return *FMetronome; }
     TWallpaper& Wallpaper() { return *FWallpaper; }
     TSoundRing& ClickRing() { return *ClickSounds; }
@@ -121,6 +123,12 @@ private:
     void actChangeWorkspaceExecute();
     void actStatusBarUpdateExecute();
     void actStatusBarTurnExecute();
+    void actHintModeExecute();
+    // The task changed: the hint moves on, the figures are due.
+    void TaskChanged();
+    // The current task's speed and errors on the status bar, when a key came
+    // since the last time.
+    void UpdateTaskFigures(bool force = false);
     void RxTrayIconClick();
     void CompileWorkspace(int type);
     void TakeFocusBack();
@@ -133,6 +141,7 @@ private:
     QWidget* pnWorkPanel = nullptr;
     QListWidget* lbStatusBar = nullptr;
     QTimer* UpdateTimer = nullptr;
+    QTimer* FiguresTimer = nullptr; // at most four updates of the task's figures a second
     std::unique_ptr<TTrayIcon> RxTrayIcon;
 
     std::unique_ptr<TSoundRing> ClickSounds;
@@ -146,6 +155,7 @@ private:
     TKXTaskVisualizer* FTaskView = nullptr;
     TKXTaskStatisticVisualizer* FStatistic = nullptr;
     TKXStatusBar* FStatusBar = nullptr;
+    TKXFingerHint* FFingerHint = nullptr;
     std::unique_ptr<TMetronome> FMetronome;
 
     int FTasksTime = 0;
@@ -154,6 +164,9 @@ private:
     int FMaxProQCpm = 0;
     int FWindowPosition = 0;
     int FWorkspaceType = 0;
+    bool FiguresDue = false;
+    int ShownTaskCpm = -1;
+    int ShownTaskErrors = -1;
 
     bool Destroyed = false;
     bool PendingAutoShow = false;

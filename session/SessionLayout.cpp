@@ -1,5 +1,7 @@
 #include "session/SessionLayout.h"
 
+#include <algorithm>
+
 namespace SessionLayout {
 
 QRect FitToMonitor(const QRect& window, const std::vector<QRect>& monitors)
@@ -53,6 +55,13 @@ void ArrangeWorkspace1(TControls& c)
     c.Statistic.moveLeft(c.Keyboard.left() + c.Keyboard.width() - c.Statistic.width());
     c.Statistic.moveTop(c.Task.height() +
                         (c.Keyboard.top() - c.Task.height() - c.Statistic.height()) / 2);
+}
+
+QRect FingerHintPlace(const QRect& keyboard, int height, int statusTop)
+{
+    constexpr int gap = 6;
+    const int top = std::min(keyboard.top() + keyboard.height() + gap, statusTop - height);
+    return QRect(keyboard.left(), top, keyboard.width(), height);
 }
 
 // The sign of position - 1 and of position + 1, worked out by comparison so

@@ -47,6 +47,12 @@ void ArrangeWorkspace0(TControls& c);
 // panel, the statistics panel centred between them.
 void ArrangeWorkspace1(TControls& c);
 
+// The finger hint: the keyboard's width and the given height, just under the
+// keyboard, so it covers neither the task line nor the statistics panel
+// (both above the keyboard in either layout); moved up over the keyboard's
+// bottom edge rather than into the status bar that starts at statusTop.
+QRect FingerHintPlace(const QRect& keyboard, int height, int statusTop);
+
 // The arrow keys and F5: -1 <- 0 <- 1 moving up, -1 -> 0 -> 1 moving down;
 // any stored value is brought back into range by either.
 int MonitorUp(int windowPosition);

@@ -7,6 +7,7 @@
 #include "persistence/Users.h"
 #include "platform/AudioDevice.h"
 #include "platform/SoundRing.h"
+#include "session/KXFingerHint.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +370,127 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     std::ifstream in(files[0], std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 2 * 78);
+}
+
+TEST_F(SessionFormTest, TheHintFollowsTheTaskAndF7CyclesItsMode)
+{
+    // A fresh profile: the hint after a pause of one second.
+    TKeyHint& hint = Form->Keyboard().Hint();
+    EXPECT_EQ(hint.Mode(), THintMode::Delayed);
+    EXPECT_EQ(hint.Delay(), 1000);
+    EXPECT_TRUE(Form->StatusBar().text().contains("F7:</color>Hint"));
+
+    // F7: off, then at once.
+    Keys->Tap(65);
+    EXPECT_EQ(hint.Mode(), THintMode::Off);
+    EXPECT_TRUE(hint.Lit().Empty());
+    EXPECT_EQ(Form->FingerHint().Text(), "");
+    Keys->Tap(65);
+    ASSERT_EQ(hint.Mode(), THintMode::AtOnce);
+
+    const std::map<char, const char*> fingers = {{'a', "left little finger"},
+                                                 {'s', "left ring finger"},
+                                                 {'d', "left middle finger"},
+                                                 {'f', "left index finger"}};
+    const auto expectHintAt = [&](std::size_t position) {
+        const char ch = Form->Task().Text()[position];
+        EXPECT_EQ(hint.Lit().Key, HomeRow.at(ch)) << "at " << position;
+        EXPECT_EQ(Form->Keyboard().FindButton(HomeRow.at(ch))->Hinted, true);
+        EXPECT_EQ(Form->FingerHint().Text(), fingers.at(ch));
+    };
+    expectHintAt(0);
+    // A wrong key leaves it; each right key moves it on.
+    const std::string text = Form->Task().Text();
+    Type(text[0] == 'a' ? 's' : 'a');
+    expectHintAt(0);
+    for (std::size_t i = 0; i < 10; ++i) {
+        Type(text[i]);
+        expectHintAt(i + 1);
+    }
+    // Through the end of the task to the first key of the next one.
+    TypeRest();
+    ASSERT_EQ(Form->TasksCount(), 1);
+    expectHintAt(0);
+
+    // F7 once more: after the delay; the mode lands in the profile.
+    Keys->Tap(65);
+    Keys->Tap(65);
+    Keys->Tap(65);
+    EXPECT_EQ(hint.Mode(), THintMode::AtOnce);
+    Form.reset();
+    TIniOptions profile(User->GetFolder() + "/Profile.ini", false);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Keyboard.Hint", -7), 1);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Keyboard.HintDelay", -7), 1000);
+
+    // Written by hand (or by another window), the settings are taken; a
+    // number that is no mode gives the default.
+    TIniOptions edited(User->GetFolder() + "/Profile.ini", true);
+    edited.WriteInteger("SessionForm", "Keyboard.Hint", 0);
+    edited.WriteInteger("SessionForm", "Keyboard.HintDelay", 250);
+    Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Off);
+    EXPECT_EQ(Form->Keyboard().Hint().Delay(), 250);
+    Keys.reset();
+    Form.reset();
+    edited.WriteInteger("SessionForm", "Keyboard.Hint", 7);
+    Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Delayed);
+}
+
+TEST_F(SessionFormTest, TheFingerHintStaysClearOfTheTaskLineAndThePanel)
+{
+    Form->Keyboard().Hint().SetMode(THintMode::AtOnce);
+    for (int workspace = 0; workspace < 2; ++workspace) {
+        SCOPED_TRACE(workspace);
+        if (Form->WorkspaceType() != workspace)
+            Keys->Tap(63); // F5
+        ASSERT_EQ(Form->WorkspaceType(), workspace);
+        const QRect finger = Form->FingerHint().geometry();
+        EXPECT_FALSE(finger.intersects(Form->TaskView().geometry()));
+        EXPECT_FALSE(finger.intersects(Form->StatisticPanel().geometry()));
+        EXPECT_FALSE(finger.intersects(Form->StatusBar().geometry()));
+        EXPECT_FALSE(finger.intersects(Form->Keyboard().geometry()));
+        // Just under the keyboard, as wide, and its plate shows the text.
+        EXPECT_EQ(finger.left(), Form->Keyboard().x());
+        EXPECT_EQ(finger.width(), Form->Keyboard().width());
+        EXPECT_LT(finger.top() - Form->Keyboard().geometry().bottom(), 20);
+        EXPECT_FALSE(Form->FingerHint().Text().isEmpty());
+        EXPECT_GE(Form->FingerHint().PlateRect().width(),
+                  Form->FingerHint().fontMetrics().horizontalAdvance(Form->FingerHint().Text()));
+    }
+}
+
+TEST_F(SessionFormTest, TheTasksFiguresFollowTheTypingAtMostFourTimesASecond)
+{
+    const auto* timer = Form->findChild<QTimer*>("FiguresTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_GE(timer->interval(), 250);
+    EXPECT_EQ(Placeholder("TASK_CPM"), "0");
+    EXPECT_EQ(Placeholder("TASK_ERRORS"), "0");
+
+    // Keystrokes 200 ms apart, one of them wrong, straight into the task (the
+    // key source would stamp them with the real time, too fast to measure).
+    const std::string text = Form->Task().Text();
+    std::uint32_t time = 5000;
+    Form->Task().KeyPressed(time, text[0] == 'a' ? 's' : 'a');
+    for (std::size_t i = 0; i < 6; ++i)
+        Form->Task().KeyPressed(time += 200, text[i]);
+    // Not on the key road: the figures wait for the timer.
+    EXPECT_EQ(Placeholder("TASK_ERRORS"), "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Placeholder("TASK_ERRORS") == "1"; }, 5000));
+    const TTaskStatistic& statistic = Form->Task().Statistic();
+    EXPECT_GT(statistic.GetProficiency(), 0);
+    EXPECT_EQ(Placeholder("TASK_CPM"), std::to_string(statistic.GetProficiency()));
+
+    // Both lines keep their values; the summary line shows them.
+    Keys->Tap(64); // F6
+    EXPECT_TRUE(Form->StatusBar().SubstitutedText().contains(
+        QString::fromStdString(Placeholder("TASK_CPM") + "</color>cpm")));
+
+    // A new task starts again from nothing.
+    TypeRest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Placeholder("TASK_ERRORS") == "0"; }, 5000));
+    EXPECT_EQ(Placeholder("TASK_CPM"), "0");
 }
 
 } // namespace
