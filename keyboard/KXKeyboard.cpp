@@ -38,6 +38,9 @@ constexpr int LeftLittleZone = 1, RightLittleZone = 8;
 constexpr int LargeFontSize = 20;
 constexpr int SmallFontSize = 12; // for keys whose built-in text is a word
 
+// Up to this many keys to repaint are asked for one by one.
+constexpr std::size_t SeparateUpdates = 4;
+
 } // namespace
 
 TKXKeyboard::TKXKeyboard(QWidget* owner, TKeyboardMode mode) : QWidget(owner), KeyboardMode(mode)
@@ -90,6 +93,8 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
         if (hit)
             character = button->GetChar();
     }
+    // Caps Lock may have changed which keys the next character needs.
+    ApplyHintCharacter();
     bool pass = true;
     if (Enabled && OnKey)
         pass = OnKey(time, scanCode, virtualKey, character, down);
@@ -108,9 +113,12 @@ void TKXKeyboard::InvalidateKey(const QRect& rect)
 
 void TKXKeyboard::FlushInvalidKeys()
 {
-    if (InvalidKeys.size() == 1) {
-        update(InvalidKeys.front());
-    } else if (!InvalidKeys.empty()) {
+    if (InvalidKeys.size() <= SeparateUpdates) {
+        // A key and the lit keys: a request each costs no memory, a region
+        // would.
+        for (const QRect& rect : InvalidKeys)
+            update(rect);
+    } else {
         // One region for all of them: much cheaper than a repaint request per
         // key when Shift changes every caption. Keys of a row share top and
         // height, so sorted by top and left they form the bands of a region.
@@ -211,46 +219,57 @@ void TKXKeyboard::PrepareKeys()
 
 void TKXKeyboard::BuildHintTable()
 {
-    HintTable.fill(THintKeys{});
     const auto* leftShift = FindButton(LeftShiftKey);
     const auto* rightShift = FindButton(RightShiftKey);
     int middle = 0; // of the key area, for keys of no hand's fingers
     for (const auto& button : ButtonList)
         middle = std::max(middle, button->Left + button->Width);
     middle /= 2;
-    // A character's own key wins over a key that types it shifted; among
-    // keys of the same kind, the first.
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool shifted = pass == 1;
-        for (const auto& button : ButtonList) {
-            const std::uint8_t ch = shifted ? button->ShiftValue : button->Value;
-            if (ch == 0 || !HintTable[ch].Empty())
-                continue;
-            THintKeys& keys = HintTable[ch];
-            keys.Key = button->ScanCode;
-            keys.Zone = button->Zone;
-            if (!shifted)
-                continue;
-            // The Shift key of the other hand.
-            const bool leftHand = button->Zone >= 1 && button->Zone <= 4 ? true
-                                  : button->Zone >= 5 && button->Zone <= 8
-                                      ? false
-                                      : button->Left + button->Width / 2 < middle;
-            const auto* shift = leftHand ? rightShift : leftShift;
-            if (shift) {
-                keys.Shift = shift->ScanCode;
-                keys.ShiftZone = leftHand ? RightLittleZone : LeftLittleZone;
+    for (int capsLock = 0; capsLock < 2; ++capsLock) {
+        auto& table = HintTables[capsLock];
+        table.fill(THintKeys{});
+        // A key that types the character without Shift wins over one that
+        // types it with Shift; among keys of the same kind, the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool withShift = pass == 1;
+            for (const auto& button : ButtonList) {
+                // Caps Lock turns the Shift state of letter keys round.
+                const bool shiftedChar = withShift != (capsLock && button->KeyType == ktLetter);
+                const std::uint8_t ch = shiftedChar ? button->ShiftValue : button->Value;
+                if (ch == 0 || !table[ch].Empty())
+                    continue;
+                THintKeys& keys = table[ch];
+                keys.Key = button->ScanCode;
+                keys.Zone = button->Zone;
+                if (!withShift)
+                    continue;
+                // The Shift key of the other hand.
+                const bool leftHand = button->Zone >= 1 && button->Zone <= 4 ? true
+                                      : button->Zone >= 5 && button->Zone <= 8
+                                          ? false
+                                          : button->Left + button->Width / 2 < middle;
+                const auto* shift = leftHand ? rightShift : leftShift;
+                if (shift) {
+                    keys.Shift = shift->ScanCode;
+                    keys.ShiftZone = leftHand ? RightLittleZone : LeftLittleZone;
+                }
             }
         }
     }
     // The layout may have moved the expected character to other keys.
-    KeyHint.SetExpected(HintTable[HintCharacter]);
+    ApplyHintCharacter();
 }
 
 void TKXKeyboard::SetHintCharacter(std::uint8_t character)
 {
     HintCharacter = character;
-    KeyHint.SetExpected(HintTable[character]);
+    ApplyHintCharacter();
+}
+
+void TKXKeyboard::ApplyHintCharacter()
+{
+    const bool capsLock = KeyboardMode == TKeyboardMode::Interactive && IsCapsLockOn();
+    KeyHint.SetExpected(HintKeysFor(HintCharacter, capsLock));
 }
 
 void TKXKeyboard::HintChanged(const THintKeys& before)

@@ -119,8 +119,13 @@ public:
     // The next-key hint. The owner tells it the character to type next (0:
     // none); the keyboard lights its keys as the hint's mode and delay say.
     void SetHintCharacter(std::uint8_t character);
-    // The keys that would be lit for a character under the loaded layout.
-    const THintKeys& HintKeysFor(std::uint8_t character) const { return HintTable[character]; }
+    // The keys that would be lit for a character under the loaded layout,
+    // with Caps Lock off or on (on, a capital letter needs no Shift and a
+    // small one does).
+    const THintKeys& HintKeysFor(std::uint8_t character, bool capsLock = false) const
+    {
+        return HintTables[capsLock ? 1 : 0][character];
+    }
     TKeyHint& Hint() { return KeyHint; }
     const TKeyHint& Hint() const { return KeyHint; }
     // Called after the lit keys changed (TKeyHint::Lit).
@@ -146,12 +151,14 @@ private:
     void MarkHinted(int scanCode, bool hinted, int zone);
     // Works out which keys light up for each character.
     void BuildHintTable();
+    // Tells the hint the keys of the character as Caps Lock is now.
+    void ApplyHintCharacter();
     // Samples the modifier state for every key and prepares the keys whose
     // look changed.
     void RefreshKeys();
     TKeyboardMode KeyboardMode;
     TKeyHint KeyHint;
-    std::array<THintKeys, 256> HintTable{};
+    std::array<THintKeys, 256> HintTables[2]{}; // Caps Lock off, on
     std::uint8_t HintCharacter = 0;
     std::unique_ptr<TKeySubscription> Subscription;
 

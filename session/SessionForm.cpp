@@ -67,16 +67,19 @@ const char* const DefaultStatusLine0 =
     "<color value=#EEEEEE>F3:</color>Keyboard  <color value=#EEEEEE>F4:</color>Statistics  "
     "<color value=#EEEEEE>F5:</color>View  <color value=#EEEEEE>F6:</color>Change Status Bar  "
     "<color value=#EEEEEE>F7:</color>Hint  <color value=#EEEEEE>F10:</color>About  <color "
-    "value=#EEEEEE>PgUp/PgDn:</color>Metronome "
-    "Tempo [[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
+    "value=#EEEEEE>PgUp/PgDn:</color>Tempo "
+    "[[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
 const char* const DefaultStatusLine1 =
-    "<color value=#EEEEEE>[USERNAME]</color>   This task: <color "
-    "value=#EEEEEE>[TASK_CPM]</color>cpm, <color value=#EEEEEE>[TASK_ERRORS]</color> "
-    "errors<space/>   Max Proficiency: <color "
+    "<color value=#EEEEEE>[USERNAME]</color><space/>   Max Proficiency: <color "
     "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm   "
     "Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
     "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
     "value=#EEEEEE>[TASKS_TIME]</color>min.   <color value=#EEEEEE>[HH]:[MM]</color>";
+
+// The current task's figures while it is typed.
+const char* const DefaultFiguresLine =
+    "This task: <color value=#EEEEEE>[TASK_CPM]</color>cpm   Errors: <color "
+    "value=#EEEEEE>[TASK_ERRORS]</color>";
 
 // The fingers by finger zone, as messages of the window.
 const char* const FingerMessages[] = {nullptr,    "Finger.1", "Finger.2", "Finger.3", "Finger.4",
@@ -223,6 +226,11 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FFingerHint = new TKXFingerHint(pnWorkPanel);
     FFingerHint->setObjectName("FingerHint");
     FKeyboard->OnHintChange = [this] { FFingerHint->SetKeys(FKeyboard->Hint().Lit()); };
+    // The task's figures under it, in the status bar's style.
+    FTaskFigures = new TKXStatusBar(pnWorkPanel);
+    FTaskFigures->setObjectName("TaskFigures");
+    FTaskFigures->SetCharset(charset);
+    FTaskFigures->setText(QString::fromLatin1(DefaultFiguresLine));
 
     // 13. Sounds.
     OpenSounds();
@@ -257,6 +265,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FTaskView->show();
     FStatusBar->show();
     FFingerHint->show();
+    FTaskFigures->show();
     FStatistic->hide();
     UpdateTimer->start();
     FiguresTimer->start();
@@ -664,13 +673,29 @@ void TSessionForm::UpdateTaskFigures(bool force)
     const TTaskStatistic& statistic = FTask->Statistic();
     const int cpm = statistic.GetProficiency();
     const int errors = statistic.GetErrorCount();
-    // Each value set repaints the bar: only what changed.
+    if (cpm == ShownTaskCpm && errors == ShownTaskErrors && !force)
+        return;
+    // Each value set repaints the strip: only what changed.
     if (cpm != ShownTaskCpm || force)
-        FStatusBar->setPlaceholder("TASK_CPM", QString::number(cpm));
+        FTaskFigures->setPlaceholder("TASK_CPM", QString::number(cpm));
     if (errors != ShownTaskErrors || force)
-        FStatusBar->setPlaceholder("TASK_ERRORS", QString::number(errors));
+        FTaskFigures->setPlaceholder("TASK_ERRORS", QString::number(errors));
     ShownTaskCpm = cpm;
     ShownTaskErrors = errors;
+    // The strip is as wide as its text; more digits widen it.
+    const int width = FTaskFigures->LaidOutLine().TotalWidth + 2 * TKXStatusBar::HorizontalMargin;
+    if (width != FTaskFigures->width())
+        PlaceUnderKeyboard();
+}
+
+void TSessionForm::PlaceUnderKeyboard()
+{
+    QRect finger(0, 0, 0, FFingerHint->PreferredHeight());
+    QRect figures(0, 0, FTaskFigures->LaidOutLine().TotalWidth + 2 * TKXStatusBar::HorizontalMargin,
+                  FTaskFigures->height());
+    SessionLayout::PlaceUnderKeyboard(FKeyboard->geometry(), FStatusBar->y(), finger, figures);
+    FFingerHint->setGeometry(finger);
+    FTaskFigures->setGeometry(figures);
 }
 
 // --- layout -----------------------------------------------------------------
@@ -716,6 +741,9 @@ void TSessionForm::CompileWorkspace(int type)
     FStatusBar->setGeometry(0, SessionLayout::WorkPanelHeight - FStatusBar->height(),
                             SessionLayout::WorkPanelWidth, FStatusBar->height());
     FStatusBar->Refresh();
+    FTaskFigures->SetFont("Arial", 17);
+    FTaskFigures->SetFontColor(0xC0C0C0);
+    FTaskFigures->SetColor(0x000000);
 
     SessionLayout::TControls controls{FTaskView->geometry(), FStatistic->geometry(),
                                       FKeyboard->geometry()};
@@ -726,8 +754,7 @@ void TSessionForm::CompileWorkspace(int type)
     FTaskView->setGeometry(controls.Task);
     FStatistic->move(controls.Statistic.topLeft());
     FKeyboard->move(controls.Keyboard.topLeft());
-    FFingerHint->setGeometry(SessionLayout::FingerHintPlace(
-        controls.Keyboard, FFingerHint->PreferredHeight(), FStatusBar->y()));
+    PlaceUnderKeyboard();
     FWallpaper->setGeometry(0, 0, SessionLayout::WorkPanelWidth, SessionLayout::WorkPanelHeight);
     setUpdatesEnabled(updates);
     FWorkspaceType = type;
@@ -840,5 +867,7 @@ void TSessionForm::FormDestroy()
     FStatusBar = nullptr;
     delete FFingerHint;
     FFingerHint = nullptr;
+    delete FTaskFigures;
+    FTaskFigures = nullptr;
     FMetronome.reset();
 }

@@ -78,6 +78,8 @@ public:
     TKXTaskStatisticVisualizer& StatisticPanel() { return *FStatistic; }
     TKXStatusBar& StatusBar() { return *FStatusBar; }
     TKXFingerHint& FingerHint() { return *FFingerHint; }
+    // The current task's speed and errors, under the finger hint.
+    TKXStatusBar& TaskFigures() { return *FTaskFigures; }
     TMetronome& Metronome() { return *FMetronome; }
     TWallpaper& Wallpaper() { return *FWallpaper; }
     TSoundRing& ClickRing() { return *ClickSounds; }
@@ -126,9 +128,10 @@ private:
     void actHintModeExecute();
     // The task changed: the hint moves on, the figures are due.
     void TaskChanged();
-    // The current task's speed and errors on the status bar, when a key came
-    // since the last time.
+    // The current task's speed and errors, when a key came since the last
+    // time.
     void UpdateTaskFigures(bool force = false);
+    void PlaceUnderKeyboard();
     void RxTrayIconClick();
     void CompileWorkspace(int type);
     void TakeFocusBack();
@@ -156,6 +159,7 @@ private:
     TKXTaskStatisticVisualizer* FStatistic = nullptr;
     TKXStatusBar* FStatusBar = nullptr;
     TKXFingerHint* FFingerHint = nullptr;
+    TKXStatusBar* FTaskFigures = nullptr;
     std::unique_ptr<TMetronome> FMetronome;
 
     int FTasksTime = 0;

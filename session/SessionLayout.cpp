@@ -57,11 +57,15 @@ void ArrangeWorkspace1(TControls& c)
                         (c.Keyboard.top() - c.Task.height() - c.Statistic.height()) / 2);
 }
 
-QRect FingerHintPlace(const QRect& keyboard, int height, int statusTop)
+void PlaceUnderKeyboard(const QRect& keyboard, int statusTop, QRect& fingerHint, QRect& figures)
 {
     constexpr int gap = 6;
-    const int top = std::min(keyboard.top() + keyboard.height() + gap, statusTop - height);
-    return QRect(keyboard.left(), top, keyboard.width(), height);
+    const int top = keyboard.top() + keyboard.height() + gap;
+    const int bottom = top + fingerHint.height() + gap / 2 + figures.height();
+    const int up = std::max(0, bottom - statusTop);
+    fingerHint = QRect(keyboard.left(), top - up, keyboard.width(), fingerHint.height());
+    figures.moveTopLeft(QPoint(keyboard.left() + keyboard.width() - figures.width(),
+                               fingerHint.top() + fingerHint.height() + gap / 2));
 }
 
 // The sign of position - 1 and of position + 1, worked out by comparison so

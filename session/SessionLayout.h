@@ -47,11 +47,13 @@ void ArrangeWorkspace0(TControls& c);
 // panel, the statistics panel centred between them.
 void ArrangeWorkspace1(TControls& c);
 
-// The finger hint: the keyboard's width and the given height, just under the
-// keyboard, so it covers neither the task line nor the statistics panel
-// (both above the keyboard in either layout); moved up over the keyboard's
-// bottom edge rather than into the status bar that starts at statusTop.
-QRect FingerHintPlace(const QRect& keyboard, int height, int statusTop);
+// The strips under the keyboard, given with their sizes: the finger hint
+// just under it and as wide as it, the task's figures under the finger hint,
+// right-aligned with the keyboard. So they cover neither the task line nor the
+// statistics panel (both above the keyboard in either layout); they move up
+// over the keyboard's bottom edge rather than into the status bar, which
+// starts at statusTop.
+void PlaceUnderKeyboard(const QRect& keyboard, int statusTop, QRect& fingerHint, QRect& figures);
 
 // The arrow keys and F5: -1 <- 0 <- 1 moving up, -1 -> 0 -> 1 moving down;
 // any stored value is brought back into range by either.

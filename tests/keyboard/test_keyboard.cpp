@@ -407,6 +407,20 @@ TEST_F(KeyHintTest, LightsTheKeysOfTheExpectedCharacter)
     }
 }
 
+TEST_F(KeyHintTest, CapsLockTurnsRoundWhichLettersNeedShift)
+{
+    SetCapsLock(true);
+    Start("Ff!", THintMode::AtOnce);
+    EXPECT_EQ(Lit(), (THintKeys{33, 4, 0, 0}));
+    Keys->Tap(33);
+    EXPECT_EQ(Lit(), (THintKeys{33, 4, 54, 8}));
+    // Caps Lock off while a small letter is due: the Shift goes.
+    SetCapsLock(false);
+    EXPECT_EQ(Lit(), (THintKeys{33, 4, 0, 0}));
+    Keys->Tap(33);
+    EXPECT_EQ(Lit(), (THintKeys{2, 1, 54, 8})); // signs keep their Shift either way
+}
+
 TEST_F(KeyHintTest, DelayedHintWaitsForAPauseAfterTheLastKey)
 {
     Start("fff", THintMode::Delayed);

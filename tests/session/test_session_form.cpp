@@ -437,7 +437,7 @@ TEST_F(SessionFormTest, TheHintFollowsTheTaskAndF7CyclesItsMode)
     EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Delayed);
 }
 
-TEST_F(SessionFormTest, TheFingerHintStaysClearOfTheTaskLineAndThePanel)
+TEST_F(SessionFormTest, TheStripsUnderTheKeyboardStayClearOfTheTaskLineAndThePanel)
 {
     Form->Keyboard().Hint().SetMode(THintMode::AtOnce);
     for (int workspace = 0; workspace < 2; ++workspace) {
@@ -445,28 +445,40 @@ TEST_F(SessionFormTest, TheFingerHintStaysClearOfTheTaskLineAndThePanel)
         if (Form->WorkspaceType() != workspace)
             Keys->Tap(63); // F5
         ASSERT_EQ(Form->WorkspaceType(), workspace);
+        const QRect keyboard = Form->Keyboard().geometry();
         const QRect finger = Form->FingerHint().geometry();
-        EXPECT_FALSE(finger.intersects(Form->TaskView().geometry()));
-        EXPECT_FALSE(finger.intersects(Form->StatisticPanel().geometry()));
-        EXPECT_FALSE(finger.intersects(Form->StatusBar().geometry()));
-        EXPECT_FALSE(finger.intersects(Form->Keyboard().geometry()));
-        // Just under the keyboard, as wide, and its plate shows the text.
-        EXPECT_EQ(finger.left(), Form->Keyboard().x());
-        EXPECT_EQ(finger.width(), Form->Keyboard().width());
-        EXPECT_LT(finger.top() - Form->Keyboard().geometry().bottom(), 20);
+        const QRect figures = Form->TaskFigures().geometry();
+        for (const QRect& strip : {finger, figures}) {
+            EXPECT_FALSE(strip.intersects(Form->TaskView().geometry()));
+            EXPECT_FALSE(strip.intersects(Form->StatisticPanel().geometry()));
+            EXPECT_FALSE(strip.intersects(Form->StatusBar().geometry()));
+            EXPECT_FALSE(strip.intersects(keyboard));
+            EXPECT_LT(strip.top() - keyboard.bottom(), 60);
+        }
+        EXPECT_FALSE(finger.intersects(figures));
+        // The finger hint as wide as the keyboard, its plate holding the
+        // text; the figures right-aligned with the keyboard, their text whole.
+        EXPECT_EQ(finger.left(), keyboard.left());
+        EXPECT_EQ(finger.width(), keyboard.width());
         EXPECT_FALSE(Form->FingerHint().Text().isEmpty());
         EXPECT_GE(Form->FingerHint().PlateRect().width(),
                   Form->FingerHint().fontMetrics().horizontalAdvance(Form->FingerHint().Text()));
+        EXPECT_EQ(figures.right(), keyboard.right());
+        EXPECT_EQ(Form->TaskFigures().LaidOutLine().Shift, 0);
+        EXPECT_TRUE(Form->TaskFigures().isVisible());
     }
 }
 
 TEST_F(SessionFormTest, TheTasksFiguresFollowTheTypingAtMostFourTimesASecond)
 {
+    const auto figure = [this](const char* name) {
+        return Form->TaskFigures().getPlaceholder(name).toStdString();
+    };
     const auto* timer = Form->findChild<QTimer*>("FiguresTimer");
     ASSERT_NE(timer, nullptr);
     EXPECT_GE(timer->interval(), 250);
-    EXPECT_EQ(Placeholder("TASK_CPM"), "0");
-    EXPECT_EQ(Placeholder("TASK_ERRORS"), "0");
+    EXPECT_EQ(figure("TASK_CPM"), "0");
+    EXPECT_EQ(figure("TASK_ERRORS"), "0");
 
     // Keystrokes 200 ms apart, one of them wrong, straight into the task (the
     // key source would stamp them with the real time, too fast to measure).
@@ -476,21 +488,19 @@ TEST_F(SessionFormTest, TheTasksFiguresFollowTheTypingAtMostFourTimesASecond)
     for (std::size_t i = 0; i < 6; ++i)
         Form->Task().KeyPressed(time += 200, text[i]);
     // Not on the key road: the figures wait for the timer.
-    EXPECT_EQ(Placeholder("TASK_ERRORS"), "0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Placeholder("TASK_ERRORS") == "1"; }, 5000));
+    EXPECT_EQ(figure("TASK_ERRORS"), "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "1"; }, 5000));
     const TTaskStatistic& statistic = Form->Task().Statistic();
     EXPECT_GT(statistic.GetProficiency(), 0);
-    EXPECT_EQ(Placeholder("TASK_CPM"), std::to_string(statistic.GetProficiency()));
-
-    // Both lines keep their values; the summary line shows them.
-    Keys->Tap(64); // F6
-    EXPECT_TRUE(Form->StatusBar().SubstitutedText().contains(
-        QString::fromStdString(Placeholder("TASK_CPM") + "</color>cpm")));
+    EXPECT_EQ(figure("TASK_CPM"), std::to_string(statistic.GetProficiency()));
+    // Wider numbers widen the strip, which stays right-aligned and whole.
+    EXPECT_EQ(Form->TaskFigures().LaidOutLine().Shift, 0);
+    EXPECT_EQ(Form->TaskFigures().geometry().right(), Form->Keyboard().geometry().right());
 
     // A new task starts again from nothing.
     TypeRest();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Placeholder("TASK_ERRORS") == "0"; }, 5000));
-    EXPECT_EQ(Placeholder("TASK_CPM"), "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "0"; }, 5000));
+    EXPECT_EQ(figure("TASK_CPM"), "0");
 }
 
 } // namespace
