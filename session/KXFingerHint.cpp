@@ -23,21 +23,26 @@ constexpr int FrameWidth = 2;
 
 } // namespace
 
+const std::array<const char*, TKXFingerHint::FingerZones> TKXFingerHint::DefaultNames = {
+    nullptr,
+    "left little finger",
+    "left ring finger",
+    "left middle finger",
+    "left index finger",
+    "right index finger",
+    "right middle finger",
+    "right ring finger",
+    "right little finger",
+    "thumb"};
+
 TKXFingerHint::TKXFingerHint(QWidget* owner) : QWidget(owner)
 {
     setFont(WindowsFont(QString::fromLatin1(TahomaFontName), FontCellHeight));
     // Drawn over the wallpaper: only the plate is opaque.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    Names = {QString(),
-             QStringLiteral("left little finger"),
-             QStringLiteral("left ring finger"),
-             QStringLiteral("left middle finger"),
-             QStringLiteral("left index finger"),
-             QStringLiteral("right index finger"),
-             QStringLiteral("right middle finger"),
-             QStringLiteral("right ring finger"),
-             QStringLiteral("right little finger"),
-             QStringLiteral("thumb")};
+    for (std::size_t zone = 0; zone < Names.size(); ++zone)
+        if (DefaultNames[zone])
+            Names[zone] = QString::fromLatin1(DefaultNames[zone]);
     resize(width(), PreferredHeight());
 }
 

@@ -18,6 +18,11 @@ class TKXFingerHint : public QWidget {
 public:
     static constexpr int FingerZones = 10;
 
+    // The names it starts with, by finger zone, and the pattern for a
+    // shifted character.
+    static const std::array<const char*, FingerZones> DefaultNames;
+    static constexpr const char* DefaultWithShift = "%1, Shift: %2";
+
     explicit TKXFingerHint(QWidget* owner = nullptr);
 
     // The name of the finger of each finger zone (0: keys of no finger, whose
@@ -42,6 +47,6 @@ protected:
 
 private:
     std::array<QString, FingerZones> Names;
-    QString WithShift = QStringLiteral("%1, Shift: %2");
+    QString WithShift = QString::fromLatin1(DefaultWithShift);
     THintKeys Shown;
 };

@@ -284,20 +284,11 @@ TSessionForm::~TSessionForm()
 void TSessionForm::DeclareMessages()
 {
     AddMessage("ERR.AudioDeviceError", "Error opening sound device");
-    const char* const fingers[] = {nullptr,
-                                   "left little finger",
-                                   "left ring finger",
-                                   "left middle finger",
-                                   "left index finger",
-                                   "right index finger",
-                                   "right middle finger",
-                                   "right ring finger",
-                                   "right little finger",
-                                   "thumb"};
-    for (std::size_t zone = 1; zone < std::size(fingers); ++zone)
-        AddMessage(QString::fromLatin1(FingerMessages[zone]), QString::fromLatin1(fingers[zone]));
+    for (std::size_t zone = 1; zone < TKXFingerHint::DefaultNames.size(); ++zone)
+        AddMessage(QString::fromLatin1(FingerMessages[zone]),
+                   QString::fromLatin1(TKXFingerHint::DefaultNames[zone]));
     // %1: the finger of the key, %2: the finger on Shift.
-    AddMessage("Finger.WithShift", "%1, Shift: %2");
+    AddMessage("Finger.WithShift", TKXFingerHint::DefaultWithShift);
 }
 
 void TSessionForm::OpenSounds()
