@@ -93,6 +93,8 @@ public:
     // Where the sounds are looked for: "Environment/Sounds/" under this folder
     // (the program folder unless a test says otherwise).
     static void SetSoundFolder(const std::string& programFolder);
+    // The missing sound device is reported once per run; tests start over.
+    static void ForgetSoundMessage();
 
 protected:
     void DeclareMessages() override;
@@ -102,7 +104,9 @@ protected:
 
 private:
     void CreateActions();
+    // Opens the device and the sounds unless the user turned sound off.
     void OpenSounds();
+    void CloseSounds();
     void FormShow();
     void FormHide();
     void FormActivate();
@@ -113,6 +117,7 @@ private:
     void actShowAboutExecute();
     void actShowIntroductionExecute();
     void actShowStatisticExecute();
+    void actShowSettingsExecute();
     void actOnOffMetronomeExecute();
     void actMetronomeUpExecute();
     void actMetronomeDownExecute();
