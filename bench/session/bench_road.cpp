@@ -6,10 +6,14 @@
 // text), the bytes the saver writes per task, and the heap allocations on the
 // road. Prints medians and 99th percentiles.
 //
-//   bench_road [keys]     (default 10000 typing keys, English base)
+//   bench_road [keys] [hint]
+//     keys: typing keys, default 10000 (English base)
+//     hint: the next-key hint's mode, 0 off, 1 at once, 2 after the delay;
+//           default: a fresh profile's (after the delay)
 #include "session/SessionForm.h"
 
 #include "keyboard/KXKeyboard.h"
+#include "keyboard/KeyHint.h"
 #include "model/KXBase.h"
 #include "model/StatisticSaver.h"
 #include "model/Task.h"
@@ -101,6 +105,9 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TSessionForm form(&user, nullptr, &base);
+        if (argc > 2)
+            form.Keyboard().Hint().SetMode(HintModeFromInt(std::atoi(argv[2])));
+        std::printf("hint mode: %d\n", static_cast<int>(form.Keyboard().Hint().Mode()));
         form.Task().NewTask();
         form.show();
         form.activateWindow();

@@ -8,6 +8,7 @@
 #include "persistence/Users.h"
 #include "platform/AudioDevice.h"
 #include "platform/SoundRing.h"
+#include "session/KXFingerHint.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -615,6 +617,137 @@ TEST_F(SessionFormTest, ASessionTakesInWhatAKilledSaveLeftHidden)
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), task);
     EXPECT_FALSE(fs::exists(hidden));
+}
+
+TEST_F(SessionFormTest, TheHintFollowsTheTaskAndF7CyclesItsMode)
+{
+    // A fresh profile: the hint after a pause of one second.
+    TKeyHint& hint = Form->Keyboard().Hint();
+    EXPECT_EQ(hint.Mode(), THintMode::Delayed);
+    EXPECT_EQ(hint.Delay(), 1000);
+    EXPECT_TRUE(Form->StatusBar().text().contains("F7:</color>Hint"));
+
+    // F7: off, then at once.
+    Keys->Tap(65);
+    EXPECT_EQ(hint.Mode(), THintMode::Off);
+    EXPECT_TRUE(hint.Lit().Empty());
+    EXPECT_EQ(Form->FingerHint().Text(), "");
+    Keys->Tap(65);
+    ASSERT_EQ(hint.Mode(), THintMode::AtOnce);
+
+    const std::map<char, const char*> fingers = {{'a', "left little finger"},
+                                                 {'s', "left ring finger"},
+                                                 {'d', "left middle finger"},
+                                                 {'f', "left index finger"}};
+    const auto expectHintAt = [&](std::size_t position) {
+        const char ch = Form->Task().Text()[position];
+        EXPECT_EQ(hint.Lit().Key, HomeRow.at(ch)) << "at " << position;
+        EXPECT_EQ(Form->Keyboard().FindButton(HomeRow.at(ch))->Hinted, true);
+        EXPECT_EQ(Form->FingerHint().Text(), fingers.at(ch));
+    };
+    expectHintAt(0);
+    // A wrong key leaves it; each right key moves it on.
+    const std::string text = Form->Task().Text();
+    Type(text[0] == 'a' ? 's' : 'a');
+    expectHintAt(0);
+    for (std::size_t i = 0; i < 10; ++i) {
+        Type(text[i]);
+        expectHintAt(i + 1);
+    }
+    // Through the end of the task to the first key of the next one.
+    TypeRest();
+    ASSERT_EQ(Form->TasksCount(), 1);
+    expectHintAt(0);
+
+    // F7 once more: after the delay; the mode lands in the profile.
+    Keys->Tap(65);
+    Keys->Tap(65);
+    Keys->Tap(65);
+    EXPECT_EQ(hint.Mode(), THintMode::AtOnce);
+    Form.reset();
+    TIniOptions profile(User->GetFolder() + "/Profile.ini", false);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Keyboard.Hint", -7), 1);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Keyboard.HintDelay", -7), 1000);
+
+    // Written by hand (or by another window), the settings are taken; a
+    // number that is no mode gives the default.
+    TIniOptions edited(User->GetFolder() + "/Profile.ini", true);
+    edited.WriteInteger("SessionForm", "Keyboard.Hint", 0);
+    edited.WriteInteger("SessionForm", "Keyboard.HintDelay", 250);
+    Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Off);
+    EXPECT_EQ(Form->Keyboard().Hint().Delay(), 250);
+    Keys.reset();
+    Form.reset();
+    edited.WriteInteger("SessionForm", "Keyboard.Hint", 7);
+    Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Delayed);
+}
+
+TEST_F(SessionFormTest, TheStripsUnderTheKeyboardStayClearOfTheTaskLineAndThePanel)
+{
+    Form->Keyboard().Hint().SetMode(THintMode::AtOnce);
+    for (int workspace = 0; workspace < 2; ++workspace) {
+        SCOPED_TRACE(workspace);
+        if (Form->WorkspaceType() != workspace)
+            Keys->Tap(63); // F5
+        ASSERT_EQ(Form->WorkspaceType(), workspace);
+        const QRect keyboard = Form->Keyboard().geometry();
+        const QRect finger = Form->FingerHint().geometry();
+        const QRect figures = Form->TaskFigures().geometry();
+        for (const QRect& strip : {finger, figures}) {
+            EXPECT_FALSE(strip.intersects(Form->TaskView().geometry()));
+            EXPECT_FALSE(strip.intersects(Form->StatisticPanel().geometry()));
+            EXPECT_FALSE(strip.intersects(Form->StatusBar().geometry()));
+            EXPECT_FALSE(strip.intersects(keyboard));
+            EXPECT_LT(strip.top() - keyboard.bottom(), 60);
+        }
+        EXPECT_FALSE(finger.intersects(figures));
+        // The finger hint as wide as the keyboard, its plate holding the
+        // text; the figures right-aligned with the keyboard, their text whole.
+        EXPECT_EQ(finger.left(), keyboard.left());
+        EXPECT_EQ(finger.width(), keyboard.width());
+        EXPECT_FALSE(Form->FingerHint().Text().isEmpty());
+        EXPECT_GE(Form->FingerHint().PlateRect().width(),
+                  Form->FingerHint().fontMetrics().horizontalAdvance(Form->FingerHint().Text()));
+        EXPECT_EQ(figures.right(), keyboard.right());
+        EXPECT_EQ(Form->TaskFigures().LaidOutLine().Shift, 0);
+        EXPECT_TRUE(Form->TaskFigures().isVisible());
+    }
+}
+
+TEST_F(SessionFormTest, TheTasksFiguresFollowTheTypingAtMostFourTimesASecond)
+{
+    const auto figure = [this](const char* name) {
+        return Form->TaskFigures().getPlaceholder(name).toStdString();
+    };
+    const auto* timer = Form->findChild<QTimer*>("FiguresTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_GE(timer->interval(), 250);
+    EXPECT_EQ(figure("TASK_CPM"), "0");
+    EXPECT_EQ(figure("TASK_ERRORS"), "0");
+
+    // Keystrokes 200 ms apart, one of them wrong, straight into the task (the
+    // key source would stamp them with the real time, too fast to measure).
+    const std::string text = Form->Task().Text();
+    std::uint32_t time = 5000;
+    Form->Task().KeyPressed(time, text[0] == 'a' ? 's' : 'a');
+    for (std::size_t i = 0; i < 6; ++i)
+        Form->Task().KeyPressed(time += 200, text[i]);
+    // Not on the key road: the figures wait for the timer.
+    EXPECT_EQ(figure("TASK_ERRORS"), "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "1"; }, 5000));
+    const TTaskStatistic& statistic = Form->Task().Statistic();
+    EXPECT_GT(statistic.GetProficiency(), 0);
+    EXPECT_EQ(figure("TASK_CPM"), std::to_string(statistic.GetProficiency()));
+    // Wider numbers widen the strip, which stays right-aligned and whole.
+    EXPECT_EQ(Form->TaskFigures().LaidOutLine().Shift, 0);
+    EXPECT_EQ(Form->TaskFigures().geometry().right(), Form->Keyboard().geometry().right());
+
+    // A new task starts again from nothing.
+    TypeRest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "0"; }, 5000));
+    EXPECT_EQ(figure("TASK_CPM"), "0");
 }
 
 } // namespace
