@@ -108,3 +108,23 @@ bool IsRegularFile(const std::string& path, std::string* reason)
     }
     return true;
 }
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* reason)
+{
+    std::FILE* file = OpenRegularFile(path, "rb", reason);
+    if (!file)
+        return false;
+    std::string text;
+    char buffer[8192];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, read);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        SetReason(reason, std::strerror(EIO));
+        return false;
+    }
+    bytes = std::move(text);
+    return true;
+}

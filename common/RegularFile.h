@@ -23,3 +23,7 @@ int OpenRegularFileDescriptor(const std::string& path, int flags, std::string* r
 // Whether the path names a regular file (following symbolic links); else the
 // reason in *reason.
 bool IsRegularFile(const std::string& path, std::string* reason = nullptr);
+
+// Reads the whole of a regular file into bytes; false (with the reason) when
+// it cannot be opened or read, or is not a regular file.
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);

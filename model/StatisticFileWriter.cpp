@@ -2,13 +2,12 @@
 
 #include "common/AtomicFile.h"
 #include "common/FileLayer.h"
+#include "common/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -27,13 +26,10 @@ bool LinksUnsupported(int error)
            error == EMLINK || error == EXDEV;
 }
 
+// A plain file only: a named pipe left in a file's place would hold the start-up.
 bool ReadWhole(const fs::path& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return ReadRegularFile(path.string(), bytes);
 }
 
 // Writes bytes into a file just created and forces them to the disk.

@@ -3,8 +3,6 @@
 #include "common/AtomicFile.h"
 #include "common/RegularFile.h"
 
-#include <cstdio>
-#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,16 +21,8 @@ bool TIniFile::Load(TIniDocument& document) const
         return false;
     // Opened as a plain file only: what stands in its place may have changed
     // since the look above.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(FileName, "rb"),
-                                                               std::fclose);
-    if (!file)
-        return false;
     std::string text;
-    char buffer[8192];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, read);
-    if (std::ferror(file.get()))
+    if (!ReadRegularFile(FileName, text))
         return false;
     document = TIniDocument(text);
     return true;

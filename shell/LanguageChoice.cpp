@@ -1,13 +1,12 @@
 #include "shell/LanguageChoice.h"
 
 #include "common/AtomicFile.h"
+#include "common/RegularFile.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -34,11 +33,7 @@ bool IsFile(const std::string& path)
 
 bool ReadWhole(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    return ReadRegularFile(path, bytes);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "keyboard/LayoutFile.h"
 #include "model/KXBase.h"
 #include "model/StatisticFile.h"
+#include "model/StatisticFileWriter.h"
 #include "persistence/IniFile.h"
 #include "persistence/IniOptions.h"
 #include "platform/SoundFile.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <string>
@@ -77,6 +79,16 @@ TEST(NamedPipes, EveryReaderRefusesANamedPipeAtOnce)
              TStatisticFile file;
              std::vector<TStatTask> tasks;
              return file.Load(path, tasks);
+         }},
+        {"2024-01-02-03-04-06.stat",
+         [](const std::string& path) {
+             // A copy left behind by a save that was cut short waits beside
+             // the statistics file; taking it in reads the file it belongs to.
+             const std::filesystem::path file(path);
+             WriteBytes(file.parent_path() / ("." + file.filename().string() + ".1f-0-0.tmp"),
+                        "*\r\n100\ta\ta\r\n");
+             return TStatisticFileWriter::Recover(file.parent_path().string(), nullptr,
+                                                  std::chrono::seconds(0)) > 0;
          }},
         {"Profile.ini",
          [](const std::string& path) {
