@@ -65,22 +65,95 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
     if (!Enabled || KeyboardMode != TKeyboardMode::Interactive)
         return true;
     std::uint8_t character = 0;
+    TKXKeyboardButton* key = nullptr;
+    bool repeat = false;
     Gathering = true;
-    // Every key re-samples Shift, Ctrl, Alt and Caps Lock; only the keys
-    // whose look changed are repainted.
+    // Every key re-samples Shift, Ctrl, Alt, AltGr and Caps Lock; only the
+    // keys whose look changed are repainted.
     for (const auto& button : ButtonList) {
         const bool hit = button->ScanCode == scanCode;
-        if (hit)
+        if (hit) {
+            key = button.get();
+            repeat = down && button->Pressed;
             button->Pressed = down;
+        }
         button->Refresh();
-        if (hit)
-            character = button->GetChar();
     }
+    LastTyped = TTypedKey();
+    if (down)
+        character = TypeKey(key, scanCode, repeat);
+    else if (key)
+        character = key->GetChar();
     Gathering = false;
     FlushInvalidKeys();
     if (Enabled && OnKey)
         return OnKey(time, scanCode, virtualKey, character, down);
     return true;
+}
+
+namespace {
+
+// Keys that change the level of the next key: a dead key keeps waiting
+// through them.
+bool IsLevelKey(int scanCode)
+{
+    switch (scanCode) {
+    case 42:  // left Shift
+    case 54:  // right Shift
+    case 58:  // Caps Lock
+    case 29:  // left Ctrl
+    case -29: // right Ctrl
+    case 56:  // left Alt
+    case -56: // right Alt (AltGr)
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::uint8_t TKXKeyboard::TypeKey(TKXKeyboardButton* key, int scanCode, bool repeat)
+{
+    const std::uint8_t ch = key ? key->GetChar() : 0;
+    if (WaitingDead) {
+        if (key == WaitingDead && repeat) {
+            LastTyped.DeadWaiting = true; // the dead key held down types nothing more
+            return 0;
+        }
+        if (ch == 0) {
+            // A command key drops the dead key; Shift and the like keep it.
+            if (!IsLevelKey(scanCode))
+                SetWaitingDead(nullptr, 0);
+            return 0;
+        }
+        const std::uint8_t deadChar = WaitingChar;
+        SetWaitingDead(nullptr, 0);
+        if (const std::uint8_t composed = DeadKeyTables.Compose(deadChar, ch))
+            return composed;
+        LastTyped.Accent = deadChar; // typed as desktops do: the accent, then the key
+        return ch;
+    }
+    if (ch != 0 && key->IsDead()) {
+        SetWaitingDead(key, ch);
+        LastTyped.DeadWaiting = true;
+        return 0;
+    }
+    return ch;
+}
+
+void TKXKeyboard::SetWaitingDead(TKXKeyboardButton* key, std::uint8_t deadChar)
+{
+    if (WaitingDead) {
+        WaitingDead->DeadWaiting = false;
+        WaitingDead->Refresh();
+    }
+    WaitingDead = key;
+    WaitingChar = deadChar;
+    if (key) {
+        key->DeadWaiting = true;
+        key->Refresh();
+    }
 }
 
 void TKXKeyboard::InvalidateKey(const QRect& rect)
@@ -123,6 +196,8 @@ void TKXKeyboard::FlushInvalidKeys()
 
 void TKXKeyboard::Clear()
 {
+    WaitingDead = nullptr;
+    WaitingChar = 0;
     ButtonList.clear();
 }
 
@@ -156,6 +231,11 @@ void TKXKeyboard::SetDefaultLayout()
 {
     const std::size_t cells = std::strlen(DefaultLayoutTypes);
     for (const auto& button : ButtonList) {
+        // A key the built-in layout lacks (the ISO key) types and shows nothing.
+        button->KeyType = ktSign;
+        button->Caption.clear();
+        button->Value = 0;
+        button->ShiftValue = 0;
         for (const TDefaultKey& key : DefaultKeys()) {
             if (key.ScanCode != button->ScanCode)
                 continue;
@@ -167,8 +247,13 @@ void TKXKeyboard::SetDefaultLayout()
             button->Value = key.Value;
             button->ShiftValue = key.ShiftValue;
         }
+        button->AltGrValue = 0;
+        button->AltGrShiftValue = 0;
+        button->DeadLevels = 0;
         button->Font.Charset = CanvasCharset;
     }
+    DeadKeyTables.Clear();
+    SetWaitingDead(nullptr, 0);
     PrepareKeys();
 }
 
@@ -176,15 +261,52 @@ void TKXKeyboard::SetDefaultPalette()
 {
     BorderColor = 0x808080;
     BackgroundColor = 0xFFFFFF;
-    for (const auto& button : ButtonList) {
-        const TColor shade = ZoneShades[std::clamp(button->Zone, 0, 9)];
-        button->BorderColor = 0x808080 - 4 * shade;
-        button->Color = 0xE2E2E2 - 3 * shade;
-        button->Font.Name = TahomaFontName;
-        button->Font.Color = DarkerColor(button->BorderColor, 40);
-        button->Font.Size = button->GetText().size() > 1 ? SmallFontSize : LargeFontSize;
-    }
+    for (const auto& button : ButtonList)
+        ApplyPalette(*button);
     PrepareKeys();
+}
+
+void TKXKeyboard::ApplyPalette(TKXKeyboardButton& button)
+{
+    const TColor shade = ZoneShades[std::clamp(button.Zone, 0, 9)];
+    button.BorderColor = 0x808080 - 4 * shade;
+    button.Color = 0xE2E2E2 - 3 * shade;
+    button.Font.Name = TahomaFontName;
+    button.Font.Color = DarkerColor(button.BorderColor, 40);
+    button.Font.Size = button.GetText().size() > 1 ? SmallFontSize : LargeFontSize;
+}
+
+void TKXKeyboard::SetIsoKey(bool present)
+{
+    TKXKeyboardButton* shift = FindButton(LeftShiftScanCode);
+    const auto iso = std::find_if(ButtonList.begin(), ButtonList.end(),
+                                  [](const auto& b) { return b->ScanCode == IsoKeyScanCode; });
+    if (!shift || present == (iso != ButtonList.end()))
+        return;
+    // The ISO key takes the right part of the left Shift key; the keys after
+    // it keep their places.
+    const int step = static_cast<int>(KeyUnit * IsoKeyWidthUnits + KeyGap);
+    if (!present) {
+        if (WaitingDead == iso->get())
+            SetWaitingDead(nullptr, 0);
+        ButtonList.erase(iso);
+        shift->Width += step;
+        return;
+    }
+    shift->Width -= step;
+    auto button = std::make_unique<TKXKeyboardButton>(this);
+    button->Left = shift->Left + shift->Width + static_cast<int>(KeyGap);
+    button->Top = shift->Top;
+    button->Width = static_cast<int>(KeyUnit * IsoKeyWidthUnits);
+    button->Height = shift->Height;
+    button->Radius = DefaultKeyRadius;
+    button->ScanCode = IsoKeyScanCode;
+    button->Zone = IsoKeyZone;
+    button->Font.Charset = CanvasCharset;
+    ApplyPalette(*button);
+    const auto after = std::find_if(ButtonList.begin(), ButtonList.end(),
+                                    [shift](const auto& b) { return b.get() == shift; });
+    ButtonList.insert(after + 1, std::move(button));
 }
 
 void TKXKeyboard::PrepareKeys()
@@ -240,6 +362,10 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
         return false;
     }
     LastError.clear();
+    const bool iso =
+        std::any_of(file.Entries().begin(), file.Entries().end(),
+                    [](const TLayoutEntry& e) { return e.ScanCode == IsoKeyScanCode; });
+    SetIsoKey(iso);
     SetDefaultLayout();
     for (const TLayoutEntry& entry : file.Entries()) {
         for (const auto& button : ButtonList) {
@@ -248,9 +374,13 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
             button->KeyType = entry.KeyType;
             button->Value = entry.Value;
             button->ShiftValue = entry.ShiftValue;
+            button->AltGrValue = entry.AltGrValue;
+            button->AltGrShiftValue = entry.AltGrShiftValue;
+            button->DeadLevels = entry.DeadLevels;
             button->Caption = entry.Caption;
         }
     }
+    DeadKeyTables = file.DeadKeys();
     PrepareKeys();
     update();
     return true;
@@ -284,6 +414,11 @@ bool TKXKeyboard::IsAltPressed()
 bool TKXKeyboard::IsCapsLockOn()
 {
     return ::IsCapsLockOn();
+}
+
+bool TKXKeyboard::IsAltGrPressed()
+{
+    return ::IsAltGrPressed();
 }
 
 void TKXKeyboard::showEvent(QShowEvent* event)

@@ -357,10 +357,17 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         return true;
     if (!down)
         return true;
-    if (character != 0) {
+    // A dead key is a typing key that types nothing yet; a key it does not
+    // compose with types the dead key's character first, both timed at the
+    // key that completes them.
+    const TKXKeyboard::TTypedKey& typed = FKeyboard->Typed();
+    if (character != 0 || typed.DeadWaiting) {
         if (FTask->Position() < static_cast<int>(FTask->Text().size()))
             FStatistic->hide();
-        FTask->KeyPressed(time, character);
+        if (typed.Accent != 0)
+            FTask->KeyPressed(time, typed.Accent);
+        if (character != 0)
+            FTask->KeyPressed(time, character);
         HidePointer();
         return false;
     }
