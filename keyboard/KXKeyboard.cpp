@@ -253,6 +253,7 @@ void TKXKeyboard::SetDefaultLayout()
         button->Font.Charset = CanvasCharset;
     }
     DeadKeyTables.Clear();
+    AltGrLevels = false;
     SetWaitingDead(nullptr, 0);
     PrepareKeys();
 }
@@ -381,6 +382,9 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
         }
     }
     DeadKeyTables = file.DeadKeys();
+    AltGrLevels = std::any_of(ButtonList.begin(), ButtonList.end(), [](const auto& b) {
+        return b->AltGrValue != 0 || b->AltGrShiftValue != 0;
+    });
     PrepareKeys();
     update();
     return true;

@@ -67,6 +67,9 @@ public:
     const TTypedKey& Typed() const { return LastTyped; }
     // The character of the dead key waiting for its next key, or 0.
     std::uint8_t WaitingDeadChar() const { return WaitingDead ? WaitingChar : 0; }
+    // Whether the loaded layout gives any key an AltGr character. Without
+    // one right Alt changes no key's character, as in the built-in layout.
+    bool HasAltGr() const { return AltGrLevels; }
     // The composition tables of the loaded layout.
     const TDeadKeys& DeadKeys() const { return DeadKeyTables; }
 
@@ -155,6 +158,7 @@ private:
     bool Gathering = false;
     std::vector<QRect> InvalidKeys;
     TDeadKeys DeadKeyTables;
+    bool AltGrLevels = false;
     TKXKeyboardButton* WaitingDead = nullptr;
     std::uint8_t WaitingChar = 0;
     TTypedKey LastTyped;

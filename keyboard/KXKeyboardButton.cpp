@@ -48,7 +48,7 @@ void TKXKeyboardButton::UpdateState()
     bool shift = TKXKeyboard::IsShiftPressed();
     const bool ctrl = TKXKeyboard::IsCtrlPressed();
     const bool alt = TKXKeyboard::IsAltPressed();
-    const bool altGr = TKXKeyboard::IsAltGrPressed();
+    const bool altGr = Keyboard && Keyboard->HasAltGr() && TKXKeyboard::IsAltGrPressed();
     if (KeyType == ktLetter)
         shift = shift != TKXKeyboard::IsCapsLockOn();
     const bool down = Pressed || DeadWaiting;

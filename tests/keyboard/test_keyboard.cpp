@@ -173,6 +173,14 @@ const char* const DeadKeyLayout = R"(<keyboard><buttons>
 
 TEST_F(KeyboardTest, DeadKeysAndAltGrTypeWhatTheLayoutComposes)
 {
+    // A layout without AltGr characters (the built-in one): right Alt changes
+    // no key's character.
+    Keys->Press(-56);
+    Keys->Tap(18);
+    Keys->Release(-56);
+    ASSERT_EQ(Events.size(), 4u);
+    EXPECT_EQ(Events[1].Character, 'e');
+
     QTemporaryDir folder;
     const QString name = folder.filePath("dead.Layout");
     {
@@ -267,6 +275,7 @@ TEST_F(KeyboardTest, DeadKeyIsDrawnHeldUntilTheNextKey)
     EXPECT_FALSE(Key(26).DrawnDown());
     EXPECT_EQ(Keyboard->WaitingDeadChar(), 0);
     // The dead key was repainted, and only with the key that used it.
+    QApplication::processEvents();
     EXPECT_TRUE(PaintedRegion().contains(Key(26).Rect()));
     EXPECT_TRUE(PaintedRegion().contains(Key(18).Rect()));
     EXPECT_FALSE(PaintedRegion().intersects(Key(30).Rect()));
