@@ -77,6 +77,8 @@ protected:
         ASSERT_EQ(IsCapsLockOn(), on);
     }
     const TKXKeyboardButton& Key(int scanCode) const { return *Keyboard->FindButton(scanCode); }
+    // Loads the layout of dead keys and AltGr characters below.
+    void LoadDeadKeyLayout();
     QRegion PaintedRegion() const { return Keyboard->PaintedRegion(); }
     QImage Picture() const { return Keyboard->grab().toImage(); }
 
@@ -171,6 +173,18 @@ const char* const DeadKeyLayout = R"(<keyboard><buttons>
 <d char="^" compose="e&#234; E&#202;"/><d char="&#168;" compose="e&#235;"/>
 </deadkeys></keyboard>)";
 
+void KeyboardTest::LoadDeadKeyLayout()
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("dead.Layout");
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DeadKeyLayout);
+    }
+    ASSERT_TRUE(Keyboard->LoadLayout(name.toStdString())) << Keyboard->ErrorText();
+}
+
 TEST_F(KeyboardTest, DeadKeysAndAltGrTypeWhatTheLayoutComposes)
 {
     // A layout without AltGr characters (the built-in one): right Alt changes
@@ -181,14 +195,7 @@ TEST_F(KeyboardTest, DeadKeysAndAltGrTypeWhatTheLayoutComposes)
     ASSERT_EQ(Events.size(), 4u);
     EXPECT_EQ(Events[1].Character, 'e');
 
-    QTemporaryDir folder;
-    const QString name = folder.filePath("dead.Layout");
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(DeadKeyLayout);
-    }
-    ASSERT_TRUE(Keyboard->LoadLayout(name.toStdString())) << Keyboard->ErrorText();
+    ASSERT_NO_FATAL_FAILURE(LoadDeadKeyLayout());
 
     struct TStroke {
         int ScanCode;
@@ -248,14 +255,7 @@ TEST_F(KeyboardTest, DeadKeysAndAltGrTypeWhatTheLayoutComposes)
 
 TEST_F(KeyboardTest, DeadKeyIsDrawnHeldUntilTheNextKey)
 {
-    QTemporaryDir folder;
-    const QString name = folder.filePath("dead.Layout");
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(DeadKeyLayout);
-    }
-    ASSERT_TRUE(Keyboard->LoadLayout(name.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(LoadDeadKeyLayout());
     Settle();
     const QImage up = Picture();
     // Held, its automatic repeats type nothing more; released, it is still
