@@ -88,6 +88,24 @@ QString TwoDigits(int v)
     return QString::asprintf("%02d", v);
 }
 
+// The on-screen keyboard takes no keys while the manual, the about box or the
+// settings are open over the session: their keys reach them untouched, and
+// none is drawn pressed behind them. It takes keys again as it did before.
+class TKeyboardPause {
+public:
+    explicit TKeyboardPause(TKXKeyboard& keyboard) : Keyboard(keyboard), Was(keyboard.Enabled)
+    {
+        Keyboard.Enabled = false;
+    }
+    ~TKeyboardPause() { Keyboard.Enabled = Was; }
+    TKeyboardPause(const TKeyboardPause&) = delete;
+    TKeyboardPause& operator=(const TKeyboardPause&) = delete;
+
+private:
+    TKXKeyboard& Keyboard;
+    bool Was;
+};
+
 } // namespace
 
 void TSessionForm::SetSoundFolder(const std::string& programFolder)
@@ -501,7 +519,10 @@ void TSessionForm::actShowHideKeyboardExecute()
 void TSessionForm::actShowAboutExecute()
 {
     if (SessionHooks().ShowAbout) {
-        SessionHooks().ShowAbout(this);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowAbout(this);
+        }
         TakeFocusBack();
     }
 }
@@ -509,7 +530,10 @@ void TSessionForm::actShowAboutExecute()
 void TSessionForm::actShowIntroductionExecute()
 {
     if (SessionHooks().ShowIntroduction) {
-        SessionHooks().ShowIntroduction(this, *User, false);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowIntroduction(this, *User, false);
+        }
         TakeFocusBack();
     }
 }
@@ -533,9 +557,11 @@ void TSessionForm::actShowSettingsExecute()
         SaveState(User->Options(), "SessionForm");
     }
     // Keys typed in the window are not the session's.
-    FKeyboard->Enabled = false;
-    const bool saved = SessionHooks().ShowSettings(this, *User);
-    FKeyboard->Enabled = isVisible();
+    bool saved = false;
+    {
+        const TKeyboardPause pause(*FKeyboard);
+        saved = SessionHooks().ShowSettings(this, *User);
+    }
     if (saved) {
         // The metronome's thread plays from a ring that is about to change.
         const bool ticking = FMetronome->IsActive();
@@ -800,7 +826,10 @@ void TSessionForm::FormActivate()
     PendingAutoShow = false;
     QCoreApplication::processEvents();
     if (SessionHooks().ShowIntroduction) {
-        SessionHooks().ShowIntroduction(this, *User, true);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowIntroduction(this, *User, true);
+        }
         TakeFocusBack();
     }
 }

@@ -82,6 +82,7 @@ protected:
 private:
     void CreateComponents();
     void FillLanguages();
+    void ArrangeLanguages();
     void ShowVersion();
     void FormShow();
     void FormDestroy();

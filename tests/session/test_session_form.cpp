@@ -79,6 +79,20 @@ protected:
         Keys = std::make_unique<TKeyDriver>(Form->windowHandle());
     }
 
+    // A new session, which opens the manual by itself when it becomes active,
+    // then F1, F10, F4 and a click: every window the session opens.
+    void OpenEveryWindow()
+    {
+        Keys.reset();
+        Form.reset();
+        Open();
+        QCoreApplication::processEvents();
+        Keys->Tap(59); // F1
+        Keys->Tap(68); // F10
+        Keys->Tap(62); // F4
+        QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
     // Types one character of the home row; returns whether it was swallowed.
     bool Type(char ch)
     {
@@ -266,17 +280,46 @@ TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
         opened.push_back("statistics of " + base.Name());
     };
     // A new session opens the manual once, when its window becomes active.
-    Keys.reset();
-    Form.reset();
-    Open();
-    QCoreApplication::processEvents();
-    Keys->Tap(59); // F1
-    Keys->Tap(68); // F10
-    Keys->Tap(62); // F4
-    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    OpenEveryWindow();
     hooks = previous;
     EXPECT_EQ(opened, (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
                                                 "statistics of Home", "manual for Ann"}));
+}
+
+// While the manual or the about box is open over the session, the on-screen
+// keyboard takes no keys: a letter typed meanwhile passes on (to that window),
+// is not drawn pressed and does not reach the task; afterwards the keyboard
+// takes keys again.
+TEST_F(SessionFormTest, TheKeyboardRestsWhileTheManualOrTheAboutBoxIsOpen)
+{
+    std::vector<std::string> opened;
+    const auto typeInside = [&](const std::string& window) {
+        // The automatic opening comes before the fixture's key driver exists.
+        TKeyDriver keys(Form->windowHandle());
+        const int letter = HomeRow.at(Form->Task().Text()[0]);
+        const TKXKeyboardButton* key = Form->Keyboard().FindButton(letter);
+        const bool swallowed = keys.Press(letter);
+        const bool drawn = key && key->Pressed;
+        keys.Release(letter);
+        opened.push_back(window + (Form->Keyboard().Enabled ? " enabled" : " disabled") +
+                         (swallowed ? " swallowed" : " passed") + (drawn ? " drawn" : ""));
+    };
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    hooks.ShowIntroduction = [&](QWidget*, TUser&, bool automatic) {
+        typeInside(automatic ? "auto manual" : "manual");
+    };
+    hooks.ShowAbout = [&](QWidget*) { typeInside("about"); };
+    hooks.ShowStatistic = nullptr;
+    OpenEveryWindow();
+    hooks = previous;
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"auto manual disabled passed", "manual disabled passed",
+                                        "about disabled passed", "manual disabled passed"}));
+    EXPECT_EQ(Form->Task().Position(), 0);
+    EXPECT_TRUE(Form->Keyboard().Enabled);
+    EXPECT_TRUE(Type(Form->Task().Text()[0]));
+    EXPECT_EQ(Form->Task().Position(), 1);
 }
 
 TEST_F(SessionFormTest, TheMissingSoundDeviceIsReportedOncePerRunWithTheWayToTurnSoundOff)
