@@ -145,22 +145,20 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
             painter.fillRect(QRect(l + 11, t + 11, Width - 22, Height - 22), ToQColor(Color));
         }
     }
-    // The texts are drawn without their cell's fill when the key has a corner
-    // caption, so that the two never hide each other.
     const int shift = down ? 1 : 0; // a pressed key's texts move one pixel down and right
-    const TTextLook& corner = Corners[DrawnShift ? 1 : 0];
-    const bool withCorner = !DrawnAltGr && !corner.Text.isEmpty();
     const TTextLook& look = Looks[Level()];
     if (!look.Text.isEmpty()) {
         // The text cell is opaque, in the key's face colour.
         const QRect cell = look.Cell.translated(l + shift, t + shift);
-        if (!withCorner)
-            painter.fillRect(cell, ToQColor(face));
+        painter.fillRect(cell, ToQColor(face));
         painter.setFont(TextFont);
         painter.setPen(ToQColor(Font.Color));
         painter.drawText(cell.left(), cell.top() + look.Ascent, look.Text);
     }
-    if (withCorner) {
+    // The AltGr character, drawn last so that no cell hides it; while AltGr
+    // is held it is the key's main text instead.
+    const TTextLook& corner = Corners[DrawnShift ? 1 : 0];
+    if (!DrawnAltGr && !corner.Text.isEmpty()) {
         const QRect cell = corner.Cell.translated(l + shift, t + shift);
         painter.setFont(CornerFont);
         painter.setPen(ToQColor(Font.Color));
