@@ -43,6 +43,21 @@ public:
         return 0;
     }
 
+    // The character that completes the composed one after the dead key: its
+    // base in the table, the space for the dead key's own character; 0 when
+    // the dead key does not make it.
+    std::uint8_t BaseFor(std::uint8_t deadChar, std::uint8_t composed) const
+    {
+        if (composed == deadChar)
+            return ' ';
+        const auto table = Tables.find(deadChar);
+        if (table != Tables.end())
+            for (const auto& [base, result] : table->second)
+                if (result == composed)
+                    return base;
+        return 0;
+    }
+
 private:
     std::map<std::uint8_t, TPairs> Tables;
 };

@@ -26,13 +26,27 @@ QColor ToQColor(TColor c)
 constexpr TColor ZoneShades[10] = {0x000000, 0x111100, 0x110000, 0x110011, 0x000011,
                                    0x001100, 0x111100, 0x110000, 0x110011, 0x001111};
 
+constexpr TColor ZoneShade(int zone)
+{
+    return ZoneShades[zone < 0 || zone > 9 ? 0 : zone];
+}
+
+// The Shift keys, and the finger zones of the little fingers that hold them.
+constexpr int LeftShiftKey = 42, RightShiftKey = 54;
+constexpr int LeftLittleZone = 1, RightLittleZone = 8;
+constexpr int AltGrKey = -56, ThumbZone = 9;
+
 constexpr int LargeFontSize = 20;
 constexpr int SmallFontSize = 12; // for keys whose built-in text is a word
+
+// Up to this many keys to repaint are asked for one by one.
+constexpr std::size_t SeparateUpdates = 4;
 
 } // namespace
 
 TKXKeyboard::TKXKeyboard(QWidget* owner, TKeyboardMode mode) : QWidget(owner), KeyboardMode(mode)
 {
+    KeyHint.OnChange = [this](const THintKeys& before) { HintChanged(before); };
     SetDefaultKeyboard();
     SetDefaultLayout();
     SetDefaultPalette();
@@ -67,7 +81,11 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
     std::uint8_t character = 0;
     TKXKeyboardButton* key = nullptr;
     bool repeat = false;
+    // The repaints of this event and of what the receiver changes (the hint
+    // moving on) go out together.
     Gathering = true;
+    if (down)
+        KeyHint.KeyDown();
     // Every key re-samples Shift, Ctrl, Alt, AltGr and Caps Lock; only the
     // keys whose look changed are repainted.
     for (const auto& button : ButtonList) {
@@ -84,11 +102,15 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
         character = TypeKey(key, scanCode, repeat);
     else if (key)
         character = key->GetChar();
+    // Caps Lock, or a dead key now waiting, may have changed which keys the
+    // next character needs.
+    ApplyHintCharacter();
+    bool pass = true;
+    if (Enabled && OnKey)
+        pass = OnKey(time, scanCode, virtualKey, character, down);
     Gathering = false;
     FlushInvalidKeys();
-    if (Enabled && OnKey)
-        return OnKey(time, scanCode, virtualKey, character, down);
-    return true;
+    return pass;
 }
 
 namespace {
@@ -166,9 +188,12 @@ void TKXKeyboard::InvalidateKey(const QRect& rect)
 
 void TKXKeyboard::FlushInvalidKeys()
 {
-    if (InvalidKeys.size() == 1) {
-        update(InvalidKeys.front());
-    } else if (!InvalidKeys.empty()) {
+    if (InvalidKeys.size() <= SeparateUpdates) {
+        // A key and the lit keys: a request each costs no memory, a region
+        // would.
+        for (const QRect& rect : InvalidKeys)
+            update(rect);
+    } else {
         // One region for all of them: much cheaper than a repaint request per
         // key when Shift changes every caption. Keys of a row share top and
         // height, so sorted by top and left they form the bands of a region.
@@ -269,7 +294,7 @@ void TKXKeyboard::SetDefaultPalette()
 
 void TKXKeyboard::ApplyPalette(TKXKeyboardButton& button)
 {
-    const TColor shade = ZoneShades[std::clamp(button.Zone, 0, 9)];
+    const TColor shade = ZoneShade(button.Zone);
     button.BorderColor = 0x808080 - 4 * shade;
     button.Color = 0xE2E2E2 - 3 * shade;
     button.Font.Name = TahomaFontName;
@@ -314,6 +339,146 @@ void TKXKeyboard::PrepareKeys()
 {
     for (const auto& button : ButtonList)
         button->PrepareText();
+    BuildHintTable();
+}
+
+void TKXKeyboard::BuildHintTable()
+{
+    const auto* leftShift = FindButton(LeftShiftKey);
+    const auto* rightShift = FindButton(RightShiftKey);
+    int middle = 0; // of the key area, for keys of no hand's fingers
+    for (const auto& button : ButtonList)
+        middle = std::max(middle, button->Left + button->Width);
+    middle /= 2;
+    // The keys of a press of the key, with the Shift key of the other hand or
+    // with right Alt (the right thumb); a press that needs both is not shown.
+    const auto press = [&](const TKXKeyboardButton& button, bool withShift, bool withAltGr) {
+        THintKeys keys{button.ScanCode, button.Zone, 0, 0};
+        if (withAltGr && !withShift) {
+            keys.Shift = AltGrKey;
+            keys.ShiftZone = ThumbZone;
+        } else if (withShift && !withAltGr) {
+            const bool leftHand = button.Zone >= 1 && button.Zone <= 4 ? true
+                                  : button.Zone >= 5 && button.Zone <= 8
+                                      ? false
+                                      : button.Left + button.Width / 2 < middle;
+            if (const auto* shift = leftHand ? rightShift : leftShift) {
+                keys.Shift = shift->ScanCode;
+                keys.ShiftZone = leftHand ? RightLittleZone : LeftLittleZone;
+            }
+        } else if (withShift) {
+            keys = THintKeys{};
+        }
+        return keys;
+    };
+    for (int capsLock = 0; capsLock < 2; ++capsLock) {
+        auto& table = HintTables[capsLock];
+        table.fill(THintKeys{});
+        // Caps Lock turns the Shift state of letter keys round.
+        const auto level = [&](const TKXKeyboardButton& button, bool withShift, bool withAltGr) {
+            const bool shifted = withShift != (capsLock && button.KeyType == ktLetter);
+            return (withAltGr ? klAltGr : klBase) | (shifted ? klShift : 0);
+        };
+        // A key that types the character without Shift wins over one that
+        // types it with Shift, and both over AltGr; among keys of the same
+        // kind, the first. A dead key types nothing by itself.
+        for (int pass = 0; pass < 3; ++pass) {
+            const bool withShift = pass == 1;
+            const bool withAltGr = pass == 2;
+            if (withAltGr && !AltGrLevels)
+                break;
+            for (const auto& button : ButtonList) {
+                const int at = level(*button, withShift, withAltGr);
+                const std::uint8_t ch = button->CharAt(at);
+                if (ch == 0 || (button->DeadLevels & LevelBit(at)) || !table[ch].Empty())
+                    continue;
+                table[ch] = press(*button, withShift, withAltGr);
+            }
+        }
+        // A dead key's own character and those it composes begin with the
+        // dead key; once it waits, the hint moves on to the key it composes
+        // with (ApplyHintCharacter).
+        for (int pass = 0; pass < 3; ++pass) {
+            const bool withShift = pass == 1;
+            const bool withAltGr = pass == 2;
+            for (const auto& button : ButtonList) {
+                const int at = level(*button, withShift, withAltGr);
+                if (!(button->DeadLevels & LevelBit(at)))
+                    continue;
+                const std::uint8_t dead = button->CharAt(at);
+                const THintKeys keys = press(*button, withShift, withAltGr);
+                const auto found = DeadKeyTables.All().find(dead);
+                if (table[dead].Empty())
+                    table[dead] = keys;
+                if (found == DeadKeyTables.All().end())
+                    continue;
+                for (const auto& [base, composed] : found->second)
+                    if (table[composed].Empty())
+                        table[composed] = keys;
+            }
+        }
+    }
+    // The layout may have moved the expected character to other keys.
+    ApplyHintCharacter();
+}
+
+void TKXKeyboard::SetHintCharacter(std::uint8_t character)
+{
+    HintCharacter = character;
+    ApplyHintCharacter();
+}
+
+void TKXKeyboard::ApplyHintCharacter()
+{
+    const bool capsLock = KeyboardMode == TKeyboardMode::Interactive && IsCapsLockOn();
+    // A dead key waiting: the key that completes the character.
+    std::uint8_t character = HintCharacter;
+    if (WaitingDead && character != 0)
+        if (const std::uint8_t base = DeadKeyTables.BaseFor(WaitingChar, character))
+            character = base;
+    KeyHint.SetExpected(HintKeysFor(character, capsLock));
+}
+
+void TKXKeyboard::HintChanged(const THintKeys& before)
+{
+    const THintKeys& now = KeyHint.Lit();
+    // A key that stays lit in the same colour keeps its look.
+    if (before.Key != now.Key || before.Zone != now.Zone) {
+        MarkHinted(before.Key, false, 0);
+        MarkHinted(now.Key, true, now.Zone);
+    }
+    if (before.Shift != now.Shift || before.ShiftZone != now.ShiftZone) {
+        MarkHinted(before.Shift, false, 0);
+        MarkHinted(now.Shift, true, now.ShiftZone);
+    }
+    if (OnHintChange)
+        OnHintChange();
+}
+
+void TKXKeyboard::MarkHinted(int scanCode, bool hinted, int zone)
+{
+    if (scanCode == 0)
+        return;
+    TKXKeyboardButton* button = FindButton(scanCode);
+    if (!button || (button->Hinted == hinted && button->HintZone == zone))
+        return;
+    button->Hinted = hinted;
+    button->HintZone = zone;
+    if (isVisible())
+        InvalidateKey(button->Rect());
+}
+
+TColor TKXKeyboard::HintColor(int zone)
+{
+    // Twice the zone's step away from the plain grey face; the grey keys of
+    // no finger get darker instead.
+    const TColor shade = ZoneShade(zone);
+    return shade == 0 ? DarkerColor(0xE2E2E2, 20) : 0xE2E2E2 - 6 * shade;
+}
+
+TColor TKXKeyboard::HintBorderColor(int zone)
+{
+    return DarkerColor(0x808080 - 4 * ZoneShade(zone), 35);
 }
 
 void TKXKeyboard::RefreshKeys()
