@@ -276,7 +276,8 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         std::array<QString, TKXFingerHint::FingerZones> names;
         for (std::size_t zone = 1; zone < names.size(); ++zone)
             names[zone] = GetMessage(QString::fromLatin1(FingerMessages[zone]));
-        FFingerHint->SetTexts(names, GetMessage("Finger.WithShift"));
+        FFingerHint->SetTexts(names, GetMessage("Finger.WithShift"),
+                              GetMessage("Finger.WithAltGr"));
     }
 
     // 15. The first status bar line.
@@ -331,6 +332,8 @@ void TSessionForm::DeclareMessages()
                    QString::fromLatin1(TKXFingerHint::DefaultNames[zone]));
     // %1: the finger of the key, %2: the finger on Shift.
     AddMessage("Finger.WithShift", TKXFingerHint::DefaultWithShift);
+    // %1: the finger of the key, %2: the finger on right Alt (AltGr).
+    AddMessage("Finger.WithAltGr", TKXFingerHint::DefaultWithAltGr);
 }
 
 void TSessionForm::ForgetSoundMessage()

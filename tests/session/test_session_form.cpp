@@ -811,11 +811,14 @@ TEST_F(FrenchSessionTest, AccentsThroughTheDeadKeyAndAltGr)
     // the hint's keys move on from it to the e.
     std::size_t before = lines.size();
     const int errors = Errors;
-    EXPECT_EQ(Form->Keyboard().Hint().Expected().Key, 26);
+    Form->Keyboard().Hint().SetMode(THintMode::AtOnce);
+    EXPECT_EQ(Form->Keyboard().Hint().Lit().Key, 26);
+    EXPECT_EQ(Form->FingerHint().Text(), "right little finger");
     EXPECT_TRUE(Keys->Press(26));
     Keys->Release(26);
     EXPECT_TRUE(Form->Keyboard().FindButton(26)->DrawnDown());
-    EXPECT_EQ(Form->Keyboard().Hint().Expected().Key, 18);
+    EXPECT_EQ(Form->Keyboard().Hint().Lit().Key, 18);
+    EXPECT_EQ(Form->FingerHint().Text(), "left middle finger");
     EXPECT_EQ(lines.size(), before);
     EXPECT_EQ(Form->Task().Position(), static_cast<int>(at));
 
@@ -837,6 +840,11 @@ TEST_F(FrenchSessionTest, AccentsThroughTheDeadKeyAndAltGr)
     EXPECT_GE(Interval(lines.back()), 40u);
     EXPECT_EQ(Form->Task().Position(), static_cast<int>(at) + 1);
     EXPECT_EQ(Errors, errors + 1);
+
+    // A character typed with AltGr names the thumb on right Alt.
+    TKXFingerHint finger;
+    finger.SetKeys({18, 3, -56, 9});
+    EXPECT_EQ(finger.Text(), "left middle finger, AltGr: thumb");
 
     // AltGr and e: the euro sign (0x80), compared with what comes next (the
     // base writes t after ê, always).
@@ -874,6 +882,7 @@ TEST_F(FrenchSessionTest, AccentsThroughTheDeadKeyAndAltGr)
     for (char ch : rest)
         TypeFrench(ch);
     EXPECT_EQ(Form->TasksCount(), 1);
+    ASSERT_EQ(Form->Saver().Flush(), 0); // written on the saver's thread
     const auto files = StatFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].parent_path().parent_path().filename(), "French");
