@@ -15,8 +15,8 @@
 //
 // replace does the last step (the rename); tests give their own to fail or to
 // stop between writing and renaming.
-using TReplaceStep =
-    std::function<bool(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
+using TReplaceStep = std::function<bool(const std::filesystem::path& temporary,
+                                        const std::filesystem::path& target)>;
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
                          const TReplaceStep& replace = {});

@@ -86,7 +86,8 @@ public:
     static std::string ColorToText(TColor value);
 
 private:
-    void MendValue(const std::string& section, const std::string& key, const std::string& defaultText);
+    void MendValue(const std::string& section, const std::string& key,
+                   const std::string& defaultText);
     // The value in the file (or in the deferred copy); false when unreadable.
     bool Find(const std::string& section, const std::string& key, std::string& value);
     // Stores a value now, or keeps it for the end of the deferred scope.

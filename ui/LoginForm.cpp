@@ -2,8 +2,8 @@
 
 #include "common/Messages.h"
 #include "persistence/User.h"
-#include "ui/UserIcon.h"
 #include "persistence/Users.h"
+#include "ui/UserIcon.h"
 
 #include <QAction>
 #include <QFrame>

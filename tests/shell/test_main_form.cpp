@@ -1,11 +1,11 @@
 #include "shell/MainForm.h"
 
-#include "support/ModelFixtures.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "shell/ProgramInfo.h"
+#include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 #include "ui/LoginForm.h"
 

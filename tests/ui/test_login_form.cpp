@@ -1,9 +1,9 @@
 #include "ui/LoginForm.h"
 
-#include "support/MessageCapture.h"
-#include "support/TempFolder.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
+#include "support/MessageCapture.h"
+#include "support/TempFolder.h"
 
 #include <QLineEdit>
 #include <QListWidget>
