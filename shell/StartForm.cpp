@@ -435,6 +435,9 @@ void TStartForm::acStartExecute()
     // would be gone for good once the session is over.
     QWidget::setVisible(false);
     ready();
+    // The hidden window's native window and backing store would sit out the
+    // whole session; show() makes them again.
+    destroy(true, true);
     QCoreApplication::processEvents();
     RunSessionHandler(User, *base, level);
 }
