@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "shell/ProgramInfo.h"
 #include "shell/Settings.h"
+#include "shell/SettingsForm.h"
 #include "shell/Site.h"
 #include "shell/StartWidgets.h"
 
@@ -23,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -66,6 +68,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     CreateComponents();
     Localise();
     ShowVersion();
+    ShowUserName();
     CentreOnScreen(this);
     FillLanguages();
     const TDeferredWrites together(User.Options());
@@ -128,6 +131,11 @@ void TStartForm::CreateComponents()
     lbLanguage->setGeometry(44, 358, 169, 53);
     lbLanguage->setFrameShape(QFrame::NoFrame);
     lbLanguage->setSortingEnabled(true);
+    // Down and then on in a further column: every language in sight.
+    lbLanguage->setFlow(QListView::TopToBottom);
+    lbLanguage->setWrapping(true);
+    lbLanguage->setUniformItemSizes(true);
+    lbLanguage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(lbLanguage, &QListWidget::itemDoubleClicked, this, [this] { acStart->trigger(); });
 
     spTask = new TShape(this, frame, 8);
@@ -217,6 +225,7 @@ void TStartForm::CreateComponents()
                                          "underline; text-align: right; }")
                               .arg(frame.name()));
     connect(sbSite, &QPushButton::clicked, this, &TStartForm::sbSiteClick);
+    CreateUserLinks();
 
     // The thin frame lies over everything else.
     spFormBorder = new TShape(this, frame, 0);
@@ -234,6 +243,7 @@ void TStartForm::DeclareMessages()
     AddMessage(QStringLiteral("ERR.ScreenResolutionError"),
                QStringLiteral("Please, note - resolution of 1024x768 or higher is required for "
                               "correct operation."));
+    AddMessage(QStringLiteral("User"), QStringLiteral("User: "));
     AddMessage(QStringLiteral("ERR.NoLanguage"),
                QStringLiteral("No language of study is installed: the folder %1 holds no "
                               "\"*.Base\" file."));
@@ -243,6 +253,7 @@ void TStartForm::LanguageUpdated()
 {
     // The version comes from the program, never from the language file.
     ShowVersion();
+    ShowUserName();
     lbLearningLanguageTitle->adjustSize();
     lbTaskTitle->adjustSize();
 }
@@ -262,6 +273,34 @@ void TStartForm::FillLanguages()
         lbLanguage->addItem(LanguageName(file));
     if (lbLanguage->count() > 0)
         lbLanguage->setCurrentRow(0);
+    ArrangeLanguages();
+}
+
+void TStartForm::ArrangeLanguages()
+{
+    // As many whole rows as the list's height holds, in columns as wide as the
+    // list allows and the longest name needs; a scroll bar along the bottom
+    // only when the columns cannot all be shown, and then the rows above it
+    // are whole too.
+    const QFontMetrics metrics = lbLanguage->fontMetrics();
+    const int rowHeight = metrics.height() + 1;
+    int widest = 0;
+    for (int i = 0; i < lbLanguage->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(lbLanguage->item(i)->text()));
+    widest += 2 * metrics.averageCharWidth();
+    const QSize room = lbLanguage->contentsRect().size();
+    const auto columnsFor = [&](int height) {
+        const int rows = std::max(1, height / rowHeight);
+        return (lbLanguage->count() + rows - 1) / rows;
+    };
+    int columns = std::max(1, columnsFor(room.height()));
+    Qt::ScrollBarPolicy bar = Qt::ScrollBarAlwaysOff;
+    if (columns * widest > room.width()) {
+        columns = columnsFor(room.height() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        bar = Qt::ScrollBarAlwaysOn;
+    }
+    lbLanguage->setHorizontalScrollBarPolicy(bar);
+    lbLanguage->setGridSize(QSize(std::max(widest, room.width() / columns), rowHeight));
 }
 
 void TStartForm::LoadState(TIniOptions& options, const std::string& section)
@@ -495,4 +534,46 @@ void TStartForm::moveEvent(QMoveEvent* event)
     // The hidden main window follows, so later windows open where this one is.
     if (Owner && !Owner->isVisible())
         Owner->move(pos());
+}
+
+void TStartForm::CreateUserLinks()
+{
+    // Two small links in the bottom row, drawn like the site's: who is
+    // training (a click goes back to the login window) and the settings.
+    const QString style = sbSite->styleSheet();
+    sbUser = new QPushButton(this);
+    sbUser->setObjectName("sbUser");
+    sbSettings = new QPushButton(QStringLiteral("Settings"), this);
+    sbSettings->setObjectName("sbSettings");
+    for (QPushButton* link : {sbUser, sbSettings}) {
+        link->setFlat(true);
+        link->setFocusPolicy(Qt::NoFocus);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(style);
+    }
+    sbUser->setGeometry(232, 436, 200, 19);
+    sbSettings->setGeometry(440, 436, 120, 19);
+    sbUser->setStyleSheet(style + QStringLiteral(" QPushButton { text-align: left; }"));
+    sbSettings->setStyleSheet(sbUser->styleSheet());
+    connect(sbUser, &QPushButton::clicked, this, &TStartForm::sbUserClick);
+    connect(sbSettings, &QPushButton::clicked, this, &TStartForm::sbSettingsClick);
+}
+
+void TStartForm::ShowUserName()
+{
+    // The name comes from the profile, the words before it from the
+    // language file.
+    sbUser->setText(GetMessage(QStringLiteral("User")) + QString::fromStdString(User.GetName()));
+}
+
+void TStartForm::sbUserClick()
+{
+    SwitchUser = true;
+    acCloseExecute();
+}
+
+void TStartForm::sbSettingsClick()
+{
+    if (TSettingsForm::ShowFor(this, User))
+        FormLanguageUpdate(); // the language may have changed
 }

@@ -9,6 +9,7 @@
 #include "shell/AboutForm.h"
 #include "shell/IntroductionForm.h"
 #include "shell/MainForm.h"
+#include "shell/SettingsForm.h"
 #include "shell/StartForm.h"
 #include "statistics_viewer/UserStatisticForm.h"
 #include "support/MessageCapture.h"
@@ -17,6 +18,7 @@
 #include "ui/LoginForm.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QChart>
 #include <QComboBox>
 #include <QGraphicsObject>
@@ -111,7 +113,7 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     ASSERT_TRUE(fs::is_regular_file(file));
     const auto keys = Keys(file);
     for (const char* section : {"General", "MainForm", "LoginForm", "StartForm", "SessionForm",
-                                "IntroductionForm", "AboutForm"})
+                                "IntroductionForm", "AboutForm", "SettingsForm"})
         EXPECT_TRUE(keys.count(section)) << section;
 
     // The program folder holds the file under the active name.
@@ -126,10 +128,12 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     TStartForm start(nullptr, *User, Folder / "none");
     TIntroductionForm manual(User.get(), nullptr, Folder / "Manual.chm");
     TAboutForm about(User.get(), nullptr);
+    TSettingsForm settings(*User, nullptr, TLanguageFolders{});
     CheckSection(login, keys.at("LoginForm"));
     CheckSection(start, keys.at("StartForm"));
     CheckSection(manual, keys.at("IntroductionForm"));
     CheckSection(about, keys.at("AboutForm"));
+    CheckSection(settings, keys.at("SettingsForm"));
 
     // The session and the statistics window.
     WriteCountsBase(Folder, "Home.Base", {{"asdf", 5}, {"sdfa", 5}, {"dfas", 5}, {"fasd", 5}});
@@ -138,6 +142,24 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     TMessageCapture messages; // no sound device here
     TSessionForm session(User.get(), nullptr, &base);
     CheckSection(session, keys.at("SessionForm"));
+    // Both status bar lines fit the bar with the widest values of a long
+    // session: the right-aligned part does not run over the left one.
+    for (const auto& [name, value] : {std::pair{"USERNAME", "Alexandrina"},
+                                      {"MAX_PROQ_CPM", "1234"},
+                                      {"MAX_PROQ_WPM", "246"},
+                                      {"TASKS_COUNT", "999"},
+                                      {"CHARS_COUNT", "99999"},
+                                      {"TASKS_TIME", "999"},
+                                      {"METRONOME_TEMPO", "999"}})
+        session.StatusBar().setPlaceholder(name, value);
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(session.StatusBar().text().toStdString());
+        EXPECT_GE(session.StatusBar().LaidOutLine().Shift, 0);
+        session.Action("actStatusBarTurn")->trigger();
+    }
+    // The task's figures keep their places to fill.
+    EXPECT_TRUE(session.TaskFigures().text().contains("[TASK_CPM]"));
+    EXPECT_TRUE(session.TaskFigures().text().contains("[TASK_ERRORS]"));
     TUserStatisticForm statistics(*User, TStatisticLanguage{});
     if (keys.count("UserStatisticForm"))
         CheckSection(statistics, keys.at("UserStatisticForm"));
@@ -146,12 +168,17 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     EXPECT_EQ(login.findChild<QLabel*>("Label1")->text(),
               english ? "Choose a user:" : "Выберите пользователя:");
     EXPECT_EQ(start.findChild<QAbstractButton*>("lbStart")->text(), english ? "START" : "СТАРТ");
+    EXPECT_EQ(start.findChild<QAbstractButton*>("sbUser")->text(),
+              english ? "User: Student" : "Пользователь: Student");
+    EXPECT_EQ(settings.windowTitle(), english ? "Settings" : "Настройки");
     EXPECT_TRUE(start.findChild<QLabel*>("lbVersion")
                     ->text()
                     .startsWith(english ? "Version: " : "Версия: "));
     EXPECT_EQ(TMultilangForm::LanguageCharset(), english ? 0 : 204);
     if (!english) {
         EXPECT_TRUE(session.StatusBar().text().contains("Справка"));
+        EXPECT_TRUE(session.TaskFigures().text().startsWith("Это задание: "));
+        EXPECT_EQ(session.GetMessage("Finger.4"), "левый указательный палец");
         EXPECT_EQ(session.StatisticPanel().TempoCaption, "Темп");
         const auto* range = statistics.findChild<QComboBox*>("cbRange");
         EXPECT_EQ(range->itemText(0), "Последнее занятие");
