@@ -81,6 +81,7 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
 
     LoginFactory = [] { return std::make_unique<TLoginForm>(); };
     ShowStartWindow = [this](TUser& user) {
+        TraceTiming("user logged in");
         TStartForm start(this, user);
         start.RunSessionHandler = SessionRunner(&start);
         start.exec();

@@ -73,6 +73,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     FillLanguages();
     const TDeferredWrites together(User.Options());
     LoadState(User.Options(), Section);
+    TraceTiming("start window made");
 }
 
 TStartForm::~TStartForm()
