@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 // A header with an alphabet of the given characters; capitals share the
 // canonical small letter.
 TKXBaseParameters MakeHeader(const std::string& chars, int depth = 4, std::uint8_t charset = 0);
@@ -28,7 +27,9 @@ void SetNextRandom(int value);
 class TFixedUser : public TStatisticUser {
 public:
     TFixedUser(std::string folder, std::string language)
-        : Folder(std::move(folder)), Language(std::move(language)) {}
+        : Folder(std::move(folder)), Language(std::move(language))
+    {
+    }
     std::string GetFolder() const override { return Folder; }
     std::string GetLanguage() const override { return Language; }
     std::string Folder;

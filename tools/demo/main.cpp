@@ -98,7 +98,8 @@ int main(int argc, char** argv)
         std::cerr << base.ErrorText() << "\n";
         return 1;
     }
-    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     const TCodePage& codePage = TCodePage::ForCharset(base.Alphabet().Charset());
     std::cout << "Base " << base.Name() << ": depth " << base.Depth() << ", "
               << base.Alphabet().Count() << " characters, " << base.Root()->Count
