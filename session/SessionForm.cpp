@@ -1,7 +1,9 @@
 #include "session/SessionForm.h"
 
 #include "common/Messages.h"
+#include "keyboard/CourseKeys.h"
 #include "keyboard/KXKeyboard.h"
+#include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/Task.h"
 #include "persistence/IniOptions.h"
@@ -10,8 +12,10 @@
 #include "platform/Folders.h"
 #include "platform/KeyboardHook.h"
 #include "platform/Pointer.h"
+#include "platform/QtText.h"
 #include "platform/SoundRing.h"
 #include "platform/TrayIcon.h"
+#include "session/CourseStore.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
@@ -70,7 +74,7 @@ const char* const DefaultStatusLine1 =
     "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm   "
     "Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
     "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
-    "value=#EEEEEE>[TASKS_TIME]</color>min.   <color value=#EEEEEE>[HH]:[MM]</color>";
+    "value=#EEEEEE>[TASKS_TIME]</color>min.[COURSE]   <color value=#EEEEEE>[HH]:[MM]</color>";
 
 // The metronome calls one handler for the whole program, on its own thread.
 // Only the sound ring is touched there; it is filled before the metronome can
@@ -240,6 +244,47 @@ TSessionForm::~TSessionForm()
 void TSessionForm::DeclareMessages()
 {
     AddMessage("ERR.AudioDeviceError", "Error opening sound device");
+    // The course's place in status line 1: letters unlocked, of how many,
+    // and the newest (%3, empty before the first unlock).
+    AddMessage("Course.Progress", "   Course: <color value=#EEEEEE>%1</color> of "
+                                  "<color value=#EEEEEE>%2</color>");
+    AddMessage("Course.Newest", ", new: <color value=#EEEEEE>%1</color>");
+}
+
+void TSessionForm::StartCourse()
+{
+    FCourse = std::make_unique<TCourse>(*Base, CourseKeys(*FKeyboard));
+    {
+        const TDeferredWrites together(User->Options());
+        CourseStore::Load(User->Options(), Base->Name(), FCourse->Progress());
+    }
+    FTask->SetCourse(FCourse.get());
+    Run("actStatusBarUpdate");
+}
+
+void TSessionForm::SaveCourse()
+{
+    if (FCourse)
+        CourseStore::Save(User->Options(), Base->Name(), FCourse->Progress());
+}
+
+QString TSessionForm::CourseProgressText() const
+{
+    if (!FCourse)
+        return {};
+    const TCourseProgress& progress = FCourse->Progress();
+    QString text = GetMessage("Course.Progress")
+                       .arg(progress.UnlockedCount())
+                       .arg(progress.Order().Chars().size());
+    if (const std::uint8_t newest = progress.Newest()) {
+        // The character as the bar draws it; a "<" would begin a tag of the
+        // mark-up, so its look-alike stands in.
+        QString shown = ByteToQString(newest, Base->Alphabet().Charset());
+        if (shown == QLatin1String("<"))
+            shown = QString(QChar(0xFE64));
+        text += GetMessage("Course.Newest").arg(shown);
+    }
+    return text;
 }
 
 void TSessionForm::OpenSounds()
@@ -309,6 +354,8 @@ void TSessionForm::Run(const char* action)
 void TSessionForm::RunSession()
 {
     FTask->NewTask();
+    if (FCourse)
+        FStatusBar->setPlaceholder("COURSE", CourseProgressText());
     exec();
 }
 
@@ -434,6 +481,11 @@ void TSessionForm::CALLBACK_TaskComplete()
     FStatistic->UpdateAndShow();
     Run("actStatusBarUpdate");
     FTask->NewTask();
+    if (FCourse) {
+        // The keystrokes of the task and an unlock are kept at once.
+        SaveCourse();
+        FStatusBar->setPlaceholder("COURSE", CourseProgressText());
+    }
     setUpdatesEnabled(true);
 }
 
@@ -510,6 +562,8 @@ void TSessionForm::actMetronomeDownExecute()
 void TSessionForm::actNewTaskExecute()
 {
     FTask->NewTask();
+    if (FCourse)
+        FStatusBar->setPlaceholder("COURSE", CourseProgressText());
 }
 
 void TSessionForm::actToTrayExecute()
@@ -576,6 +630,7 @@ void TSessionForm::actStatusBarUpdateExecute()
     FStatusBar->setPlaceholder("METRONOME_TEMPO", FMetronome->IsActive()
                                                       ? QString::number(FMetronome->GetTempo())
                                                       : QStringLiteral("off"));
+    FStatusBar->setPlaceholder("COURSE", CourseProgressText());
 }
 
 void TSessionForm::actStatusBarTurnExecute()
@@ -736,12 +791,14 @@ void TSessionForm::FormDestroy()
     {
         const TDeferredWrites together(User->Options());
         SaveState(User->Options(), "SessionForm");
+        SaveCourse();
     }
     RemoveMouseHook();
     UpdateTimer->stop();
     delete FWallpaper;
     FWallpaper = nullptr;
     FTask.reset();
+    FCourse.reset();
     delete FTaskView;
     FTaskView = nullptr;
     delete FStatistic;
