@@ -41,8 +41,6 @@ TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
         std::string Path;
         std::vector<TContinuation> Next;
         std::vector<std::size_t> Target; // the candidate each continuation leads to
-        std::size_t Live = 0;
-        bool Dead = false;
     };
     std::vector<TCandidate> candidates;
     std::unordered_map<const TBaseStructure*, std::size_t> byElement;
@@ -50,7 +48,7 @@ TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
     const std::function<void(const TBaseStructure*, int)> collect = [&](const TBaseStructure* e,
                                                                         int level) {
         if (level == contextLength) {
-            TCandidate candidate{e, path, {}, {}, 0, false};
+            TCandidate candidate{e, path, {}, {}};
             for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement())
                 if (Allowed[c->Char] && c->Count > 0 && !c->ChildElement())
                     candidate.Next.push_back({c->Char, static_cast<double>(c->Count), 0});
@@ -85,51 +83,88 @@ TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
             const auto found = element ? byElement.find(element) : byElement.end();
             const std::size_t t = found == byElement.end() ? none : found->second;
             candidate.Target.push_back(t);
-            if (t != none) {
-                ++candidate.Live;
+            if (t != none)
                 incoming[t].push_back(i);
-            }
         }
     }
 
-    // Take away the dead ends until none is left: a context none of whose
-    // continuations leads to a live context.
-    std::vector<std::size_t> dead;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i].Live == 0) {
-            candidates[i].Dead = true;
-            dead.push_back(i);
-        }
-    while (!dead.empty()) {
-        const std::size_t d = dead.back();
-        dead.pop_back();
-        for (const std::size_t from : incoming[d]) {
-            TCandidate& candidate = candidates[from];
-            if (candidate.Dead)
+    // Keep the part of the graph in which every state can reach every other
+    // (its largest strongly connected part by the counts of its sequences):
+    // a walk then never gets stuck, neither at a dead end nor in a small
+    // loop it cannot leave (a cry of "haha" in the corpus, say).
+    const std::size_t n = candidates.size();
+    std::vector<std::size_t> finished;
+    finished.reserve(n);
+    {
+        std::vector<char> seen(n, 0);
+        std::vector<std::pair<std::size_t, std::size_t>> stack; // state, next edge
+        for (std::size_t root = 0; root < n; ++root) {
+            if (seen[root])
                 continue;
-            // One incoming entry per continuation that led here.
-            if (--candidate.Live == 0) {
-                candidate.Dead = true;
-                dead.push_back(from);
+            seen[root] = 1;
+            stack.push_back({root, 0});
+            while (!stack.empty()) {
+                auto& [v, edge] = stack.back();
+                if (edge < candidates[v].Target.size()) {
+                    const std::size_t t = candidates[v].Target[edge++];
+                    if (t != none && !seen[t]) {
+                        seen[t] = 1;
+                        stack.push_back({t, 0});
+                    }
+                } else {
+                    finished.push_back(v);
+                    stack.pop_back();
+                }
             }
         }
     }
+    std::vector<std::size_t> component(n, none);
+    std::vector<double> mass;
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+        if (component[*it] != none)
+            continue;
+        const std::size_t c = mass.size();
+        mass.push_back(0);
+        std::vector<std::size_t> stack{*it};
+        component[*it] = c;
+        while (!stack.empty()) {
+            const std::size_t v = stack.back();
+            stack.pop_back();
+            for (const std::size_t from : incoming[v])
+                if (component[from] == none) {
+                    component[from] = c;
+                    stack.push_back(from);
+                }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < candidates[i].Next.size(); ++k) {
+            const std::size_t t = candidates[i].Target[k];
+            if (t != none && component[t] == component[i])
+                mass[component[i]] += candidates[i].Next[k].Count;
+        }
+    std::size_t kept = none;
+    for (std::size_t c = 0; c < mass.size(); ++c)
+        if (mass[c] > 0 && (kept == none || mass[c] > mass[kept]))
+            kept = c;
+    if (kept == none)
+        return;
 
-    // Number the live states, then keep the continuations between them.
-    std::vector<std::size_t> number(candidates.size(), none);
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (!candidates[i].Dead) {
+    // Number the states kept, then keep the continuations between them.
+    std::vector<std::size_t> number(n, none);
+    for (std::size_t i = 0; i < n; ++i)
+        if (component[i] == kept) {
             number[i] = States.size();
             Index.emplace(candidates[i].Element, States.size());
             States.push_back({candidates[i].Element, std::move(candidates[i].Path), {}});
         }
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (candidates[i].Dead)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (number[i] == none)
             continue;
         std::vector<TContinuation>& next = States[number[i]].Next;
         for (std::size_t k = 0; k < candidates[i].Next.size(); ++k) {
             const std::size_t t = candidates[i].Target[k];
-            if (t != none && !candidates[t].Dead) {
+            if (t != none && number[t] != none) {
                 next.push_back(candidates[i].Next[k]);
                 next.back().Next = number[t];
             }

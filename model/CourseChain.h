@@ -10,8 +10,9 @@ class TBaseStructure;
 class TKXBase;
 
 // The language's chain cut down to a set of characters (and the space): the
-// stored sequences of the base made only of those characters, without the
-// dead ends, so that a walk along it never gets stuck and never leaves the
+// stored sequences of the base made only of those characters, kept to the
+// largest part in which every context can reach every other, so that a walk
+// along it never gets stuck, never loops in a corner and never leaves the
 // set. Every window of Depth characters such a walk writes is a sequence the
 // base holds, so the text keeps the language's look.
 //

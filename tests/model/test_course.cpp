@@ -258,11 +258,21 @@ TEST(CourseChain, DeadEndsAreCutSoAWalkNeverLeavesTheSet)
 
 TEST(CourseChain, ErrorWeightsAndTheNewLettersFavourShiftTheDraw)
 {
-    // Three letters in even words.
+    // Words of three letters drawn evenly, so that most contexts go on with
+    // any of them.
+    std::string corpus;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int pick = static_cast<int>((state >> 16) % 4);
+        if (pick == 3 && !corpus.empty() && corpus.back() != ' ')
+            corpus.push_back(' ');
+        else if (pick < 3)
+            corpus.push_back(static_cast<char>('a' + pick));
+    }
     TTempFolder dir;
     TKXBase base;
-    ASSERT_TRUE(base.Load(WriteCountsBase(
-        dir, "Even.Base", Windows("ab ac ba bc ca cb abc bca cab acb bac cba aa bb cc "))));
+    ASSERT_TRUE(base.Load(WriteCountsBase(dir, "Even.Base", Windows(corpus + " "))));
     const TCourseChain chain(base, "abc");
     ASSERT_FALSE(chain.Empty());
     TKXGenerator gen(&base);
@@ -278,16 +288,17 @@ TEST(CourseChain, ErrorWeightsAndTheNewLettersFavourShiftTheDraw)
             }
         return static_cast<double>(hits) / static_cast<double>(all);
     };
-    const double plain = share('b');
+    const double plainB = share('b');
+    const double plainC = share('c');
     gen.SetWeight('b', 20); // as after an error on b
     const double stressed = share('b');
     gen.ResetWeights();
     gen.SetEmphasis('c', TCourseProgress::NewCharEmphasis);
     const double favoured = share('c');
     const double other = share('b');
-    EXPECT_GT(stressed, plain * 1.5);
-    EXPECT_GT(favoured, plain * 1.5);
-    EXPECT_LT(other, plain);
+    EXPECT_GT(stressed, plainB * 1.5);
+    EXPECT_GT(favoured, plainC * 1.5);
+    EXPECT_LT(other, plainB);
     for (char ch : std::string("abc"))
         EXPECT_EQ(gen.GetWeight(static_cast<std::uint8_t>(ch)), 1.0) << ch;
 }
@@ -335,6 +346,7 @@ TEST(Course, TasksFollowTheUnlockedLettersAndCountTheirKeystrokes)
     EXPECT_EQ(unlockedAt[0], 1);
     EXPECT_GT(unlockedAt[1], 1);
     // The keystrokes went to the letters expected, wrong ones too.
+    task.NewTask();
     const std::uint8_t first = static_cast<std::uint8_t>(task.Text()[0]);
     task.KeyPressed(clock + 250, first == 'f' ? 'j' : 'f');
     EXPECT_FALSE(course.Progress().Recent(first).back().Right);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bitset>
 #include <memory>
 #include <string>
@@ -54,12 +55,9 @@ TEST(CourseOnShippedLanguages, HomeRowFirstThenByFrequency)
         const char* HomeRow;   // the rest of the home row
         const char* NextThree; // the three letters after the row
     } rows[] = {
-        {"English", "@EN_START@", "@EN_ROW@", "@EN_NEXT@"},
-        {"French", "@FR_START@", "@FR_ROW@", "@FR_NEXT@"},
-        {"German", "@DE_START@", "@DE_ROW@", "@DE_NEXT@"},
-        {"Russian", "@RU_START@", "@RU_ROW@", "@RU_NEXT@"},
-        {"Spanish", "@ES_START@", "@ES_ROW@", "@ES_NEXT@"},
-        {"Ukrainian", "@UK_START@", "@UK_ROW@", "@UK_NEXT@"},
+        {"English", "asldfkj", "hg", "eto"},  {"French", "sldmfqjk", "gh", "eti"},
+        {"German", "sadlfköj", "hgä", "eni"}, {"Russian", "оавлдыжф", "рпэ", "ети"},
+        {"Spanish", "asldfjñk", "gh", "eon"}, {"Ukrainian", "оавідлжф", "рпє", "нит"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Language);
@@ -74,29 +72,16 @@ TEST(CourseOnShippedLanguages, HomeRowFirstThenByFrequency)
         EXPECT_EQ(chars.substr(0, start.size() + homeRow.size() + next.size()),
                   start + homeRow + next);
 
-        // Within the letters typed without Shift: home keys, home row, the
-        // others, each from the most frequent down; then the rest.
-        const auto groupOf = [&](std::uint8_t ch) {
-            for (const TCourseKey& key : language.Keys)
-                if (key.Letter && key.Value == ch)
-                    return key.Home ? 0 : key.Row == language.Keys[30 - 2 + 0].Row ? 1 : 2;
-            return 3;
+        // No small letter comes after a capital or a sign.
+        const auto isLetter = [&](char ch) {
+            return std::any_of(language.Keys.begin(), language.Keys.end(),
+                               [&](const TCourseKey& k) {
+                                   return k.Letter && k.Value == static_cast<std::uint8_t>(ch);
+                               });
         };
-        (void)groupOf;
         const std::string& bytes = order.Chars();
-        for (std::size_t i = 1; i < bytes.size(); ++i) {
-            const auto a = static_cast<std::uint8_t>(bytes[i - 1]);
-            const auto b = static_cast<std::uint8_t>(bytes[i]);
-            const bool aLetter =
-                chars.size() > 0 &&
-                std::any_of(language.Keys.begin(), language.Keys.end(),
-                            [&](const TCourseKey& k) { return k.Letter && k.Value == a; });
-            const bool bLetter =
-                std::any_of(language.Keys.begin(), language.Keys.end(),
-                            [&](const TCourseKey& k) { return k.Letter && k.Value == b; });
-            // No small letter after a capital or a sign.
-            EXPECT_FALSE(!aLetter && bLetter) << i;
-        }
+        const auto firstOther = std::find_if_not(bytes.begin(), bytes.end(), isLetter);
+        EXPECT_EQ(std::find_if(firstOther, bytes.end(), isLetter), bytes.end()) << chars;
         // Every character of the course is typed by a key and held by the base.
         for (const char ch : bytes)
             EXPECT_GT(TCourseOrder::Frequency(*language.Base, static_cast<std::uint8_t>(ch)), 0);
