@@ -2,28 +2,7 @@
 
 #include "model/KXBase.h"
 
-#include <functional>
 
-namespace {
-
-const TBaseStructure* FindPath(const TBaseStructure* root, const std::string& path)
-{
-    const TBaseStructure* e = root;
-    for (const char ch : path) {
-        const TBaseStructure* next = nullptr;
-        for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement())
-            if (c->Char == static_cast<std::uint8_t>(ch)) {
-                next = c;
-                break;
-            }
-        if (!next)
-            return nullptr;
-        e = next;
-    }
-    return e;
-}
-
-} // namespace
 
 TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
 {
@@ -43,56 +22,73 @@ TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
         std::vector<std::size_t> Target; // the candidate each continuation leads to
     };
     std::vector<TCandidate> candidates;
-    std::unordered_map<const TBaseStructure*, std::size_t> byElement;
+    std::unordered_map<std::string, std::size_t> byPath;
     std::string path;
-    const std::function<void(const TBaseStructure*, int)> collect = [&](const TBaseStructure* e,
-                                                                        int level) {
-        if (level == contextLength) {
-            TCandidate candidate{e, path, {}, {}};
-            for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement())
-                if (Allowed[c->Char] && c->Count > 0 && !c->ChildElement())
-                    candidate.Next.push_back({c->Char, static_cast<double>(c->Count), 0});
-            if (!candidate.Next.empty()) {
-                byElement.emplace(e, candidates.size());
-                candidates.push_back(std::move(candidate));
+    struct TCollector {
+        const std::bitset<256>& Allowed;
+        int ContextLength;
+        std::vector<TCandidate>& Candidates;
+        std::unordered_map<std::string, std::size_t>& ByPath;
+        std::string& Path;
+        void Visit(const TBaseStructure* e, int level)
+        {
+            if (level == ContextLength) {
+                TCandidate candidate{e, Path, {}, {}};
+                for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement())
+                    if (Allowed[c->Char] && c->Count > 0 && !c->ChildElement())
+                        candidate.Next.push_back({c->Char, static_cast<double>(c->Count), 0});
+                if (!candidate.Next.empty()) {
+                    ByPath.emplace(Path, Candidates.size());
+                    Candidates.push_back(std::move(candidate));
+                }
+                return;
             }
-            return;
-        }
-        for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement()) {
-            if (!Allowed[c->Char])
-                continue;
-            path.push_back(static_cast<char>(c->Char));
-            collect(c, level + 1);
-            path.pop_back();
+            for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement()) {
+                if (!Allowed[c->Char])
+                    continue;
+                Path.push_back(static_cast<char>(c->Char));
+                Visit(c, level + 1);
+                Path.pop_back();
+            }
         }
     };
-    collect(base.Root(), 0);
+    TCollector{Allowed, contextLength, candidates, byPath, path}.Visit(base.Root(), 0);
 
     // Where each continuation leads: the context made of the path without
     // its first character and the continuation.
     constexpr std::size_t none = NoState;
-    std::vector<std::vector<std::size_t>> incoming(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        TCandidate& candidate = candidates[i];
+    const std::size_t n = candidates.size();
+    std::vector<std::size_t> incomingCount(n + 1, 0);
+    std::string target;
+    for (TCandidate& candidate : candidates) {
+        candidate.Target.reserve(candidate.Next.size());
         for (const TContinuation& next : candidate.Next) {
-            std::string target = candidate.Path.empty() ? std::string() : candidate.Path.substr(1);
-            target.push_back(static_cast<char>(next.Char));
-            if (contextLength == 0)
-                target.clear();
-            const TBaseStructure* element = FindPath(base.Root(), target);
-            const auto found = element ? byElement.find(element) : byElement.end();
-            const std::size_t t = found == byElement.end() ? none : found->second;
+            target.assign(candidate.Path, candidate.Path.empty() ? 0 : 1);
+            if (contextLength > 0)
+                target.push_back(static_cast<char>(next.Char));
+            const auto found = byPath.find(target);
+            const std::size_t t = found == byPath.end() ? none : found->second;
             candidate.Target.push_back(t);
             if (t != none)
-                incoming[t].push_back(i);
+                ++incomingCount[t + 1];
         }
+    }
+    // The states each state is reached from, all in one array.
+    for (std::size_t i = 0; i < n; ++i)
+        incomingCount[i + 1] += incomingCount[i];
+    std::vector<std::size_t> incoming(incomingCount[n]);
+    {
+        std::vector<std::size_t> fill(incomingCount.begin(), incomingCount.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            for (const std::size_t t : candidates[i].Target)
+                if (t != none)
+                    incoming[fill[t]++] = i;
     }
 
     // Keep the part of the graph in which every state can reach every other
     // (its largest strongly connected part by the counts of its sequences):
     // a walk then never gets stuck, neither at a dead end nor in a small
     // loop it cannot leave (a cry of "haha" in the corpus, say).
-    const std::size_t n = candidates.size();
     std::vector<std::size_t> finished;
     finished.reserve(n);
     {
@@ -130,8 +126,8 @@ TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
         while (!stack.empty()) {
             const std::size_t v = stack.back();
             stack.pop_back();
-            for (const std::size_t from : incoming[v])
-                if (component[from] == none) {
+            for (std::size_t e = incomingCount[v]; e < incomingCount[v + 1]; ++e)
+                if (const std::size_t from = incoming[e]; component[from] == none) {
                     component[from] = c;
                     stack.push_back(from);
                 }

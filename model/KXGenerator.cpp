@@ -311,5 +311,10 @@ std::string TKXGenerator::MakeText(int length)
             LastError = "TXKGenerator: the base produces no text";
             return std::string();
         }
+        // A course's chain may go round a few words in a fixed rhythm, so
+        // that every text drawn on from here ends where this one did: the
+        // next one starts from a state drawn at random instead.
+        if (Chain)
+            CourseWalk();
     }
 }

@@ -248,6 +248,12 @@ TEST(CourseChain, DeadEndsAreCutSoAWalkNeverLeavesTheSet)
         ASSERT_EQ(text.size(), 31u);
         EXPECT_EQ(text.find('c'), std::string::npos) << text;
     }
+    // The chain goes round "ab " in a fixed rhythm: a text of 30 drawn on
+    // from one that ended in a space would end in one too, for ever, so the
+    // next text starts from a state drawn anew.
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(gen.MakeText(30).size(), 30u) << gen.ErrorText();
+
     // An empty chain makes no text, at once, and says so.
     const TCourseChain none(base, "a");
     gen.SetCourseChain(&none);

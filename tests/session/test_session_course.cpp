@@ -3,6 +3,7 @@
 // profile for the next session.
 #include "session/SessionForm.h"
 
+#include "keyboard/KXKeyboard.h"
 #include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/Task.h"
@@ -120,13 +121,24 @@ TEST_F(SessionCourseTest, ALetterUnlocksAfterMasteryAndTheProgressOutlivesTheSes
     // Type tasks, all right and quick, until h joins; every text keeps to
     // the letters unlocked when it was made.
     int tasks = 0;
+    ASSERT_FALSE(Form->Task().Text().empty()) << Form->Task().Generator().ErrorText();
+    ASSERT_TRUE(Form->isActiveWindow());
+    ASSERT_TRUE(Form->Keyboard().Enabled);
     while (Progress().UnlockedCount() == 7 && tasks < 40) {
         const std::string text = Form->Task().Text();
         ASSERT_EQ(text.find_first_not_of("asdfjkl "), std::string::npos) << text;
         TypeTask();
         ++tasks;
     }
-    ASSERT_EQ(Progress().UnlockedCount(), 8) << "after " << tasks << " tasks";
+    const auto state = [&] {
+        std::string s;
+        for (char ch : order.substr(0, 7))
+            s += std::string(1, ch) + ":" + std::to_string(Progress().Recent(ch).size()) +
+                 (Progress().Mastered(ch) ? "+ " : "- ") +
+                 TCourseProgress::FormatStrokes(Progress().Recent(ch)) + "\n";
+        return s;
+    };
+    ASSERT_EQ(Progress().UnlockedCount(), 8) << "after " << tasks << " tasks\n" << state();
     EXPECT_EQ(Form->TasksCount(), tasks);
     EXPECT_TRUE(Form->Task().Unlocked());
     EXPECT_EQ(Progress().Newest(), 'h');
