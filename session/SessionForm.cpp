@@ -259,6 +259,12 @@ void TSessionForm::StartCourse()
         CourseStore::Load(User->Options(), Base->Name(), FCourse->Progress());
     }
     FTask->SetCourse(FCourse.get());
+    // The course's place is on the second line: a course starts with it in
+    // view (F6 turns the lines as ever).
+    if (lbStatusBar->count() > 1) {
+        lbStatusBar->setCurrentRow(1);
+        FStatusBar->setText(lbStatusBar->item(1)->text());
+    }
     Run("actStatusBarUpdate");
 }
 

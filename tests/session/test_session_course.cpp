@@ -117,6 +117,8 @@ TEST_F(SessionCourseTest, ALetterUnlocksAfterMasteryAndTheProgressOutlivesTheSes
     EXPECT_NE(CourseLine().find(">7<"), std::string::npos) << CourseLine();
     EXPECT_NE(CourseLine().find(">" + total + "<"), std::string::npos) << CourseLine();
     EXPECT_EQ(CourseLine().find("new"), std::string::npos); // nothing unlocked yet
+    // The course starts with its line of the status bar in view.
+    EXPECT_TRUE(Form->StatusBar().text().contains("[COURSE]"));
 
     // Type tasks, all right and quick, until h joins; every text keeps to
     // the letters unlocked when it was made.
