@@ -45,6 +45,11 @@ bool TStatisticFile::Parse(std::string_view text, std::vector<TStatTask>& tasks)
     LastError = TStatFileError::None;
     LastErrorLine = 0;
     tasks.clear();
+    // An editor may have put a byte-order mark before the first "*": no
+    // file begins with these bytes otherwise.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
     if (text.empty())
         return Fail(TStatFileError::Empty, 0);
 

@@ -1,6 +1,7 @@
 #include "platform/KeyboardHook.h"
 
 #include "common/HighResolutionTimer.h"
+#include "common/StampClock.h"
 #include "platform/KeyCodes.h"
 #include "platform/X11KeyState.h"
 
@@ -33,6 +34,49 @@
 namespace {
 
 THighResolutionTimer Clock;
+
+// A key's time is when it was pressed, not when the interface thread reached
+// it: the X server stamps every input event with its own millisecond clock,
+// which is compared with ours now and then and mapped onto it.
+TStampClock ServerStamps;
+
+void CalibrateServerStamps()
+{
+    // The narrowest of a few brackets: a reply that was slow to come says
+    // little about when the server read its clock.
+    bool found = false;
+    std::uint32_t best = 0, bestBefore = 0, bestStamp = 0, bestAfter = 0;
+    for (int attempt = 0; attempt < 3 && (!found || best > 1); ++attempt) {
+        std::uint32_t stamp = 0;
+        const std::uint32_t before = Clock.Now();
+        if (!QueryX11ServerTime(stamp))
+            break;
+        const std::uint32_t after = Clock.Now();
+        if (!found || after - before < best) {
+            found = true;
+            best = after - before;
+            bestBefore = before;
+            bestStamp = stamp;
+            bestAfter = after;
+        }
+    }
+    if (found)
+        ServerStamps.Calibrate(bestBefore, bestStamp, bestAfter);
+    else
+        ServerStamps.Forget();
+}
+
+std::uint32_t KeyTime(const QKeyEvent* e)
+{
+    const std::uint32_t now = Clock.Now();
+    // Only the X server's own events carry its time; a key made inside the
+    // program has no native code and Qt's time or none.
+    if (!IsX11Platform() || e->nativeScanCode() == 0)
+        return ServerStamps.EventTime(0, now);
+    if (ServerStamps.NeedsCalibration(now))
+        CalibrateServerStamps();
+    return ServerStamps.EventTime(static_cast<std::uint32_t>(e->timestamp()), now);
+}
 
 // One modifier, with the keys known to hold it down.
 struct TModifier {
@@ -147,6 +191,8 @@ public:
                 RepeatModeKnown = true;
             }
             KeyState.ResyncFromPlatform();
+            if (IsX11Platform())
+                CalibrateServerStamps();
         }
         Entries.push_back(std::make_unique<TKeyEntry>());
         Entries.back()->Receiver = std::move(receiver);
@@ -282,7 +328,7 @@ private:
         }
 
         UpdateKeyState(e, scanCode, down);
-        const std::uint32_t time = Clock.Now();
+        const std::uint32_t time = KeyTime(e);
         const bool numLock = keypad && ((e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) ||
                                         e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
         const int virtualKey = ScanCodeToVirtualKey(scanCode, numLock);

@@ -8,7 +8,9 @@
 // every mouse event of the program's windows, caught before any window sees
 // it. Events are delivered on the interface thread.
 //
-// A keyboard event carries the time from the module's millisecond clock, the
+// A keyboard event carries its time on the program's millisecond clock
+// (HighResolutionTimer.h): the moment the key was pressed where the display
+// server stamps its events (X11), else the moment the event is delivered. The
 // key's scan code (set 1, extended keys negated, see KeyCodes.h), its Windows
 // virtual-key code with left and right Shift, Ctrl and Alt told apart, and
 // the down flag (true for the press and for every automatic repeat, false for

@@ -7,6 +7,11 @@
 // and inside this file.
 #ifdef KEXORA_HAVE_X11
 #include <X11/XKBlib.h>
+#ifdef KEXORA_HAVE_XSYNC
+#include <X11/extensions/sync.h>
+
+#include <cstring>
+#endif
 #endif
 
 namespace {
@@ -84,4 +89,39 @@ bool IsX11Platform()
     if (x11 < 0 && qGuiApp)
         x11 = QGuiApplication::platformName() == QLatin1String("xcb") ? 1 : 0;
     return x11 == 1;
+}
+
+bool QueryX11ServerTime(std::uint32_t& time)
+{
+#if defined(KEXORA_HAVE_X11) && defined(KEXORA_HAVE_XSYNC)
+    Display* display = X11Display();
+    if (!display)
+        return false;
+    // The counter is looked up once per display.
+    static Display* known = nullptr;
+    static XSyncCounter counter = 0;
+    if (display != known) {
+        known = display;
+        counter = 0;
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (XSyncQueryExtension(display, &event, &error) &&
+            XSyncInitialize(display, &major, &minor)) {
+            int count = 0;
+            XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+            for (int i = 0; i < count; ++i)
+                if (counters[i].name && std::strcmp(counters[i].name, "SERVERTIME") == 0)
+                    counter = counters[i].counter;
+            if (counters)
+                XSyncFreeSystemCounterList(counters);
+        }
+    }
+    XSyncValue value;
+    if (counter == 0 || !XSyncQueryCounter(display, counter, &value))
+        return false;
+    time = XSyncValueLow32(value);
+    return true;
+#else
+    (void)time;
+    return false;
+#endif
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-// The keyboard indicators of the X server. Without an X display (other
-// platforms, the offscreen platform) there is nothing to ask.
+// The keyboard indicators and the clock of the X server. Without an X display
+// (other platforms, the offscreen platform) there is nothing to ask.
+
+#include <cstdint>
 
 // Sets on to the Caps Lock indicator and returns true, or returns false when
 // no X display is available.
@@ -22,3 +24,9 @@ bool EnableX11DetectableAutoRepeat();
 // Sets down to whether the key with the X keycode is down on the server now
 // and returns true, or returns false when no X display is available.
 bool QueryX11KeyDown(unsigned int keycode, bool& down);
+
+// Sets time to the X server's millisecond clock now, the clock that stamps
+// its input events (the low 32 bits of its SERVERTIME counter), and returns
+// true; returns false without an X display or without the server's SYNC
+// extension. One round trip to the server.
+bool QueryX11ServerTime(std::uint32_t& time);

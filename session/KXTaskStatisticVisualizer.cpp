@@ -68,19 +68,26 @@ void TKXTaskStatisticVisualizer::ShowFigures(const TTaskFigures& figures)
     show();
 }
 
+double TKXTaskStatisticVisualizer::UsableWordLength(double length)
+{
+    // Dividing by zero, a negative or a non-number would make no sense of the
+    // words per minute, and a length far from any language's (a hand-edited
+    // 1e-300) would show absurd figures.
+    if (!std::isfinite(length) || length <= 0)
+        return 1.0;
+    return std::clamp(length, MinWordLength, MaxWordLength);
+}
+
 int TKXTaskStatisticVisualizer::WordsPerMinute(int charactersPerMinute) const
 {
-    const double length =
-        std::isfinite(AverageWordLength) && AverageWordLength > 0 ? AverageWordLength : 1.0;
+    const double length = UsableWordLength(AverageWordLength);
     const double words = std::trunc(charactersPerMinute / length);
     return static_cast<int>(std::clamp(words, double(INT_MIN), double(INT_MAX)));
 }
 
 void TKXTaskStatisticVisualizer::SetAverageWordLength(double length)
 {
-    // Dividing by zero, a negative or a non-number would make no sense of the
-    // words per minute (and could not be converted to a whole number).
-    AverageWordLength = std::isfinite(length) && length > 0 ? length : 1.0;
+    AverageWordLength = UsableWordLength(length);
     UpdateValues();
     update();
 }

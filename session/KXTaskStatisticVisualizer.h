@@ -85,10 +85,13 @@ public:
     void SetStabilityUnit(const QString& text);
     void SetErrorsUnit(const QString& text);
 
-    // Characters per word of the language; one that is not a positive number
-    // counts as 1.0.
+    // Characters per word of the language, taken within 1 to 20; one that is
+    // not a positive number counts as 1.0.
+    static constexpr double MinWordLength = 1.0;
+    static constexpr double MaxWordLength = 20.0;
     double AverageWordLength = 1.0;
     void SetAverageWordLength(double length);
+    static double UsableWordLength(double length);
     // Characters per minute as words per minute, truncated toward zero.
     int WordsPerMinute(int charactersPerMinute) const;
 

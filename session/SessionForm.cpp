@@ -627,7 +627,8 @@ void TSessionForm::actStatusBarUpdateExecute()
     FStatusBar->setPlaceholder("HH", TwoDigits(now.hour()));
     FStatusBar->setPlaceholder("MM", TwoDigits(now.minute()));
     FStatusBar->setPlaceholder("SS", TwoDigits(now.second()));
-    FStatusBar->setPlaceholder("TASKS_TIME", QString::number(FTasksTime / 60000));
+    FStatusBar->setPlaceholder("TASKS_TIME",
+                               QString::number(static_cast<qint64>(FTasksTime / 60000)));
     FStatusBar->setPlaceholder("TASKS_COUNT", QString::number(FTasksCount));
     FStatusBar->setPlaceholder("CHARS_COUNT", QString::number(FCharsCount));
     FStatusBar->setPlaceholder("MAX_PROQ_CPM", QString::number(FMaxProQCpm));
@@ -660,23 +661,23 @@ void TSessionForm::UpdateLayout()
     if (bounds != geometry())
         setGeometry(bounds);
 
-    const std::optional<int> top = SessionLayout::WorkAreaTop(FWindowPosition, bounds.height());
-    if (top)
-        pnBasePanel->move(pnBasePanel->x(), *top);
-    else
+    // A stored value out of range (a hand-edited profile) is reported once:
+    // it goes back to its default, in the profile too, so that the next
+    // layout and the next session find it mended.
+    if (!SessionLayout::WorkAreaTop(FWindowPosition, bounds.height())) {
         ShowMessage("ERROR [017]: Out of range");
-
-    switch (FWorkspaceType) {
-    case 0:
-        Run("actCompileWorkspace0");
-        break;
-    case 1:
-        Run("actCompileWorkspace1");
-        break;
-    default:
-        ShowMessage("ERROR [018]: Out of range");
-        break;
+        FWindowPosition = 0;
+        User->Options().WriteInteger("SessionForm", "WindowPosition", FWindowPosition);
     }
+    pnBasePanel->move(pnBasePanel->x(),
+                      *SessionLayout::WorkAreaTop(FWindowPosition, bounds.height()));
+
+    if (FWorkspaceType != 0 && FWorkspaceType != 1) {
+        ShowMessage("ERROR [018]: Out of range");
+        FWorkspaceType = 0;
+        User->Options().WriteInteger("SessionForm", "WorkspaceType", FWorkspaceType);
+    }
+    Run(FWorkspaceType == 0 ? "actCompileWorkspace0" : "actCompileWorkspace1");
 }
 
 void TSessionForm::CompileWorkspace(int type)

@@ -70,7 +70,7 @@ public:
     void CALLBACK_MetronomeTick();
 
     // What the session has counted since it began.
-    int TasksTime() const { return FTasksTime; }
+    std::int64_t TasksTime() const { return FTasksTime; }
     int TasksCount() const { return FTasksCount; }
     int CharsCount() const { return FCharsCount; }
     int MaxProQCpm() const { return FMaxProQCpm; }
@@ -157,7 +157,8 @@ private:
     TKXStatusBar* FStatusBar = nullptr;
     std::unique_ptr<TMetronome> FMetronome;
 
-    int FTasksTime = 0;
+    // Milliseconds; 32 bits would overflow after 24.8 days of task time.
+    std::int64_t FTasksTime = 0;
     int FTasksCount = 0;
     int FCharsCount = 0;
     int FMaxProQCpm = 0;

@@ -11,6 +11,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -62,6 +63,8 @@ struct TAxisMap {
 };
 
 // The one thread that draws the overlays' pictures, one job after another.
+// Each job belongs to an overlay, so that an overlay going away can take its
+// queued jobs back instead of waiting for them.
 class TDrawingThread {
 public:
     static TDrawingThread& Instance()
@@ -69,22 +72,43 @@ public:
         static TDrawingThread thread;
         return thread;
     }
-    void Post(std::function<void()> job)
+    void Post(const void* owner, std::function<void()> job)
     {
         {
             const std::lock_guard lock(Mutex);
-            Jobs.push_back(std::move(job));
+            Jobs.push_back({owner, std::move(job)});
             ++Pending;
             if (!Worker.joinable())
                 Worker = std::thread([this] { Run(); });
         }
         Wake.notify_all();
     }
+    // Drops the queued jobs of owner and returns when none of its jobs runs.
+    void Cancel(const void* owner)
+    {
+        std::deque<TJob> dropped;
+        {
+            std::unique_lock lock(Mutex);
+            for (auto job = Jobs.begin(); job != Jobs.end();) {
+                if (job->Owner == owner) {
+                    dropped.push_back(std::move(*job));
+                    job = Jobs.erase(job);
+                } else {
+                    ++job;
+                }
+            }
+            Pending -= static_cast<int>(dropped.size());
+            if (Pending == 0)
+                Done.notify_all();
+            Done.wait(lock, [this, owner] { return Running != owner; });
+        }
+        // The dropped jobs let go of their scenes here, outside the lock.
+    }
     // Returns when every job posted so far has run.
     void WaitIdle()
     {
         std::unique_lock lock(Mutex);
-        Idle.wait(lock, [this] { return Pending == 0; });
+        Done.wait(lock, [this] { return Pending == 0; });
     }
     ~TDrawingThread()
     {
@@ -98,6 +122,11 @@ public:
     }
 
 private:
+    struct TJob {
+        const void* Owner = nullptr;
+        std::function<void()> Work;
+    };
+
     void Run()
     {
         std::unique_lock lock(Mutex);
@@ -105,22 +134,25 @@ private:
             Wake.wait(lock, [this] { return Stopping || !Jobs.empty(); });
             if (Jobs.empty())
                 return;
-            std::function<void()> job = std::move(Jobs.front());
+            TJob job = std::move(Jobs.front());
             Jobs.pop_front();
+            Running = job.Owner;
             lock.unlock();
-            job();
-            job = nullptr;
+            job.Work();
+            job.Work = nullptr;
             lock.lock();
-            if (--Pending == 0)
-                Idle.notify_all();
+            Running = nullptr;
+            --Pending;
+            Done.notify_all();
         }
     }
 
     std::mutex Mutex;
     std::condition_variable Wake;
-    std::condition_variable Idle;
-    std::deque<std::function<void()>> Jobs;
+    std::condition_variable Done; // a job ended, or queued jobs were dropped
+    std::deque<TJob> Jobs;
     int Pending = 0;
+    const void* Running = nullptr; // the owner of the job under way
     bool Stopping = false;
     std::thread Worker;
 };
@@ -138,18 +170,47 @@ TPlotOverlay::TPlotOverlay(QChart* chart)
 TPlotOverlay::~TPlotOverlay()
 {
     Alive.reset();
-    // The job posts its picture to the chart: it must not outlive it.
-    if (Drawing)
-        TDrawingThread::Instance().WaitIdle();
+    // A drawing waiting in the queue is dropped, one under way stops at its
+    // next check; the job posts its picture to the chart, so it must not
+    // outlive it. Other overlays' drawings are not waited for.
+    if (Drawing) {
+        Cancelled->store(true, std::memory_order_relaxed);
+        TDrawingThread::Instance().Cancel(this);
+    }
 }
 
 TPlotOverlay::TScene& TPlotOverlay::Edit()
 {
-    // A drawing under way keeps the scene it started with.
-    if (Scene.use_count() > 1)
+    // A drawing under way reads the scene it was given until its picture
+    // comes back through the event queue, which orders its reads before any
+    // change made after TakePicture: until then changes go to a copy.
+    if (SceneLent) {
         Scene = std::make_shared<TScene>(*Scene);
+        SceneLent = false;
+    }
     ++Version;
     return *Scene;
+}
+
+std::shared_ptr<void> TPlotOverlay::OccupyDrawingThread()
+{
+    struct TGate {
+        std::mutex Mutex;
+        std::condition_variable Opened;
+        bool Open = false;
+    };
+    auto gate = std::make_shared<TGate>();
+    TDrawingThread::Instance().Post(nullptr, [gate] {
+        std::unique_lock lock(gate->Mutex);
+        gate->Opened.wait(lock, [&] { return gate->Open; });
+    });
+    return std::shared_ptr<void>(nullptr, [gate](void*) {
+        {
+            const std::lock_guard lock(gate->Mutex);
+            gate->Open = true;
+        }
+        gate->Opened.notify_all();
+    });
 }
 
 void TPlotOverlay::AddLine(const TLineSeriesData& line, TColor color, int width, double yScale)
@@ -223,8 +284,13 @@ QRectF TPlotOverlay::boundingRect() const
 namespace {
 
 // Draws the scene into a picture of the plot area (on the drawing thread).
-QImage DrawScene(const TPlotOverlay::TScene& scene, const TPlotOverlay::TView& view)
+// Returns a null picture once cancelled is set: the overlay is going away.
+QImage DrawScene(const TPlotOverlay::TScene& scene, const TPlotOverlay::TView& view,
+                 const std::atomic<bool>& cancelled)
 {
+    // Checked between runs and every few thousand points.
+    constexpr std::size_t CheckEvery = 4096;
+    const auto stop = [&cancelled] { return cancelled.load(std::memory_order_relaxed); };
     QImage picture(view.Size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painterOnPicture(&picture);
@@ -244,6 +310,8 @@ QImage DrawScene(const TPlotOverlay::TScene& scene, const TPlotOverlay::TView& v
     // wide pen's joins cost far more than the lines, with thousands of runs.
     QPolygonF polyline;
     for (const TPlotOverlay::TRun& run : Runs) {
+        if (stop())
+            return {};
         QPen pen = run.Pen;
         const int strokes = std::max(1, pen.width());
         pen.setWidth(0);
@@ -286,6 +354,8 @@ QImage DrawScene(const TPlotOverlay::TScene& scene, const TPlotOverlay::TView& v
         flush();
     }
 
+    if (stop())
+        return {};
     if (!Bars.empty()) {
         const double spacing = area.width() / double(Bars.size());
         const double width = std::clamp(spacing * 0.6, 1.0, std::max(1.0, BarWidth));
@@ -317,7 +387,10 @@ QImage DrawScene(const TPlotOverlay::TScene& scene, const TPlotOverlay::TView& v
         const QPointF half(group.Marker.width() / 2.0, group.Marker.height() / 2.0);
         const QRectF reach = exposed.adjusted(-half.x(), -half.y(), half.x(), half.y());
         drawn.assign(std::size_t(columns) * std::size_t(rows), false);
+        std::size_t checked = 0;
         for (const QPointF& point : group.Points) {
+            if (++checked % CheckEvery == 0 && stop())
+                return {};
             const double x = mapX(point.x());
             const double y = mapY(point.y());
             if (std::isnan(x) || std::isnan(y))
@@ -379,23 +452,28 @@ void TPlotOverlay::StartDrawing(const TView& view)
     if (Drawing)
         return;
     Drawing = true;
+    SceneLent = true;
     DrawingView = view;
-    TDrawingThread::Instance().Post(
-        [scene = Scene, view, alive = std::weak_ptr<TPlotOverlay*>(Alive), chart = Chart] {
-            QImage picture = DrawScene(*scene, view);
-            QMetaObject::invokeMethod(
-                chart,
-                [alive, picture = std::move(picture), view] {
-                    if (const auto item = alive.lock())
-                        (*item)->TakePicture(picture, view);
-                },
-                Qt::QueuedConnection);
-        });
+    TDrawingThread::Instance().Post(this, [scene = Scene, view,
+                                           alive = std::weak_ptr<TPlotOverlay*>(Alive),
+                                           chart = Chart, cancelled = Cancelled] {
+        QImage picture = DrawScene(*scene, view, *cancelled);
+        if (cancelled->load(std::memory_order_relaxed))
+            return;
+        QMetaObject::invokeMethod(
+            chart,
+            [alive, picture = std::move(picture), view] {
+                if (const auto item = alive.lock())
+                    (*item)->TakePicture(picture, view);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TPlotOverlay::TakePicture(const QImage& picture, const TView& view)
 {
     Drawing = false;
+    SceneLent = false;
     Picture = picture;
     PictureView = view;
     update();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPen>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ class QChart;
 class TPlotOverlay : public QGraphicsItem {
 public:
     explicit TPlotOverlay(QChart* chart);
-    // Waits for a drawing under way.
+    // Drops its drawing if it is still queued, stops it if it is under way;
+    // never waits for other overlays' drawings.
     ~TPlotOverlay() override;
 
     // Adds the runs of a line, each value multiplied by yScale.
@@ -59,6 +61,9 @@ public:
     // Waits for a drawing under way and takes its picture (tools and tests
     // that take pictures of the window).
     void FinishDrawing();
+    // For tests: keeps the drawing thread busy, as a long drawing would,
+    // until the returned object is destroyed.
+    [[nodiscard]] static std::shared_ptr<void> OccupyDrawingThread();
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -71,8 +76,8 @@ public:
         QImage Marker;
         std::vector<QPointF> Points;
     };
-    // What is drawn. Shared with a drawing under way, and copied before a
-    // change while it is.
+    // What is drawn. Lent to a drawing under way, and copied before a change
+    // while it is.
     struct TScene {
         std::vector<TRun> Runs;
         std::vector<TPoints> PointGroups;
@@ -102,6 +107,11 @@ private:
     TView PictureView;
     TView DrawingView;
     bool Drawing = false;
+    // The scene is lent to the drawing under way: change a copy. Read and
+    // set on the interface thread only.
+    bool SceneLent = false;
+    // Set when the overlay goes away: its drawing stops early.
+    std::shared_ptr<std::atomic<bool>> Cancelled = std::make_shared<std::atomic<bool>>(false);
     // The worker's result comes back through the chart's event queue; this
     // token tells whether the item still exists then.
     std::shared_ptr<TPlotOverlay*> Alive;

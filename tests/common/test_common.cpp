@@ -4,6 +4,7 @@
 #include "common/HighResolutionTimer.h"
 #include "common/Messages.h"
 #include "common/Random.h"
+#include "common/StampClock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -189,4 +191,82 @@ TEST(HighResolutionTimer, SharesOneTimeBaseAndWraps)
     const std::uint32_t early =
         THighResolutionTimer::CounterToMilliseconds(0x100000010ull * 1000, 1000000);
     EXPECT_EQ(early - late, 32u);
+}
+
+// Each case: an optional calibration (our clock before, the other clock's
+// reading, ours after), then events given as (stamp, our clock at delivery)
+// with the time each must get.
+TEST(StampClock, PlacesStampedEventsOnTheProgramClock)
+{
+    struct TEvent {
+        std::uint32_t Stamp, Now, Want;
+    };
+    struct TCase {
+        const char* Name;
+        bool Calibrate;
+        std::uint32_t Before, Stamp, After;
+        std::vector<TEvent> Events;
+    };
+    const TCase cases[] = {
+        {"no calibration: the delivery time", false, 0, 0, 0, {{6000, 2300, 2300}}},
+        {"keys queued behind a stall keep their spacing",
+         true,
+         1000,
+         5000,
+         1001,
+         {{6000, 2300, 2000}, {6040, 2300, 2040}, {6080, 2301, 2080}, {6120, 2301, 2120}}},
+        {"the earlier edge of a slow calibration", true, 1000, 5000, 1009, {{5100, 1200, 1100}}},
+        {"our clock wraps",
+         true,
+         0xFFFFFFF0u,
+         100,
+         0xFFFFFFF2u,
+         {{110, 5, 0xFFFFFFFAu}, {130, 20, 14}}},
+        {"the server's clock wraps", true, 1000, 0xFFFFFFF0u, 1000, {{0x10, 1040, 1032}}},
+        {"stamp 0: none", true, 1000, 5000, 1000, {{0, 3000, 3000}}},
+        {"a stamp from long ago: another clock",
+         true,
+         1000,
+         5000,
+         1000,
+         {{5000, 1000 + TStampClock::MaxDelay + 1, 1000 + TStampClock::MaxDelay + 1}}},
+        {"a stamp far in the future: another clock",
+         true,
+         1000,
+         5000,
+         1000,
+         {{5000 + 2000 + TStampClock::MaxLead, 2000, 2000}, {6100, 2200, 2100}}},
+        {"the other clock runs ahead: followed",
+         true,
+         1000,
+         5000,
+         1000,
+         {{6005, 2000, 2000}, {6045, 2040, 2040}}},
+        {"never before the previous event",
+         true,
+         1000,
+         5000,
+         1000,
+         {{0, 2000, 2000}, {5990, 2001, 2000}, {6010, 2015, 2010}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStampClock clock;
+        if (c.Calibrate)
+            clock.Calibrate(c.Before, c.Stamp, c.After);
+        for (const TEvent& e : c.Events)
+            EXPECT_EQ(clock.EventTime(e.Stamp, e.Now), e.Want) << e.Stamp << " at " << e.Now;
+    }
+}
+
+TEST(StampClock, AsksForCalibrationWhenMissingOrOld)
+{
+    TStampClock clock;
+    EXPECT_TRUE(clock.NeedsCalibration(0));
+    const std::uint32_t at = 0xFFFFFF00u; // ages are counted across the wrap
+    clock.Calibrate(at - 1, 777, at);
+    EXPECT_FALSE(clock.NeedsCalibration(at + TStampClock::CalibrationAge));
+    EXPECT_TRUE(clock.NeedsCalibration(at + TStampClock::CalibrationAge + 1));
+    clock.Forget();
+    EXPECT_TRUE(clock.NeedsCalibration(at));
 }

@@ -48,7 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
                        2},
         TMalformedCase{"TrailingJunk", "*\r\n12x\ta\ta\r\n", TStatFileError::BadInterval, 2},
         TMalformedCase{"Beyond32Bits", "*\r\n4294967296\ta\ta\r\n", TStatFileError::BadInterval, 2},
-        TMalformedCase{"DoubleSign", "*\r\n--5\ta\ta\r\n", TStatFileError::BadInterval, 2}),
+        TMalformedCase{"DoubleSign", "*\r\n--5\ta\ta\r\n", TStatFileError::BadInterval, 2},
+        TMalformedCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", TStatFileError::Empty, 0},
+        TMalformedCase{"ByteOrderMarkBeforeAKeystroke",
+                       "\xEF\xBB\xBF"
+                       "10\ta\ta\r\n",
+                       TStatFileError::NoTaskStart, 1},
+        TMalformedCase{"ByteOrderMarkInsideTheFile",
+                       "*\r\n\xEF\xBB\xBF"
+                       "10\ta\ta\r\n",
+                       TStatFileError::BadInterval, 2}),
     [](const auto& row) { return row.param.Name; });
 
 // What a session saves reads back task by task with the figures it showed.
@@ -138,6 +147,26 @@ TEST(StatisticFile, FileEndingWithStarHasAnEmptyLastTask)
     ASSERT_TRUE(reader.Parse("*\r\n10\ta\ta\r\n*\r\n", tasks));
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_TRUE(tasks[1].Keys.empty());
+}
+
+// A file saved by an editor that puts a UTF-8 byte-order mark first reads
+// as the same file without it.
+TEST(StatisticFile, ByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    TTempFolder dir;
+    const std::string text = "*\r\n2350\tt\tt\r\n180\th\tj\r\n*\r\n";
+    WriteBytes(dir.File("2008-03-07-09-05-01.stat"), "\xEF\xBB\xBF" + text);
+    TStatisticFile reader;
+    std::vector<TStatTask> marked;
+    ASSERT_TRUE(reader.Load(dir.File("2008-03-07-09-05-01.stat"), marked))
+        << TStatisticFile::ErrorName(reader.Error());
+    std::vector<TStatTask> plain;
+    ASSERT_TRUE(reader.Parse(text, plain));
+    ASSERT_EQ(marked.size(), plain.size());
+    ASSERT_EQ(marked[0].Keys.size(), 2u);
+    EXPECT_EQ(marked[0].Keys[0].Interval, 2350);
+    EXPECT_EQ(marked[0].Keys[1].Typed, 'j');
+    EXPECT_TRUE(marked[1].Keys.empty());
 }
 
 TEST(StatisticFile, MissingFileIsUnreadable)

@@ -338,13 +338,69 @@ TEST_F(SessionFormTest, HandEditedSettingsNeverBreakTheWindow)
               Messages.Texts.end());
     EXPECT_NE(std::find(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
               Messages.Texts.end());
-    // Down brings the position back; F5 from -2 gives -1, still out of range.
+    // Both went back to their defaults: Down from the centre gives the
+    // bottom, F5 the other layout.
     Keys->Tap(-80);
     EXPECT_EQ(Form->WindowPosition(), 1);
     Keys->Tap(63);
-    EXPECT_EQ(Form->WorkspaceType(), -1);
+    EXPECT_EQ(Form->WorkspaceType(), 1);
     TypeRest();
     EXPECT_EQ(Form->TasksCount(), 1);
+}
+
+// A window position or workspace type out of range is reported once, when
+// the session opens, and mended in the profile at once: the next session
+// opens without a message.
+TEST_F(SessionFormTest, OutOfRangePlacesAreReportedOnceAndMended)
+{
+    Form.reset();
+    {
+        TIniOptions profile(User->GetFolder() + "/Profile.ini", true);
+        profile.WriteString("SessionForm", "WindowPosition", "99");
+        profile.WriteString("SessionForm", "WorkspaceType", "7");
+    }
+    Messages.Texts.clear();
+    Open();
+    Form->UpdateLayout(); // a later layout (a return from the tray) says nothing more
+    EXPECT_EQ(std::count(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [017]: Out of range"),
+              1);
+    EXPECT_EQ(std::count(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
+              1);
+    EXPECT_EQ(Form->WindowPosition(), 0);
+    EXPECT_EQ(Form->WorkspaceType(), 0);
+    // Centred, in layout 0.
+    EXPECT_EQ(Form->BasePanel().y(), (Form->height() - 768) / 2);
+    EXPECT_EQ(Form->TaskView().y(), 256 - Form->TaskView().height() / 2);
+    {
+        TIniOptions profile(User->GetFolder() + "/Profile.ini", false);
+        EXPECT_EQ(profile.ReadInteger("SessionForm", "WindowPosition", -7), 0);
+        EXPECT_EQ(profile.ReadInteger("SessionForm", "WorkspaceType", -7), 0);
+    }
+    Form.reset();
+    Messages.Texts.clear();
+    Open();
+    EXPECT_EQ(std::count_if(Messages.Texts.begin(), Messages.Texts.end(),
+                            [](const std::string& m) { return m.find("ERROR [01") == 0; }),
+              0);
+}
+
+// The time spent on tasks is summed in milliseconds past the 2^31 of a
+// 32-bit count (24.8 days) and shown in whole minutes.
+TEST_F(SessionFormTest, TaskTimeAddsUpPast24Days)
+{
+    // Two tasks of 77 counted intervals of 7.5 hours each: 2,079,000,000 ms
+    // per task, just within a task's own count.
+    const std::uint32_t interval = 27000000;
+    std::uint32_t time = 1000;
+    for (int task = 0; task < 2; ++task) {
+        const std::string text = Form->Task().Text();
+        for (const char ch : text)
+            Form->CALLBACK_Key(time += interval, HomeRow.at(ch), 0, static_cast<std::uint8_t>(ch),
+                               true);
+    }
+    ASSERT_EQ(Form->TasksCount(), 2);
+    EXPECT_EQ(Form->TasksTime(), 2 * 77 * std::int64_t{interval});
+    EXPECT_EQ(Placeholder("TASKS_TIME"), "69300");
 }
 
 TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)

@@ -83,6 +83,20 @@ TEST(TaskStatisticVisualizer, FiguresBecomeTheRowsTexts)
          "0bpm",
          "0%",
          "0 (0%)"},
+        {"a vanishing length counts as one",
+         {120, 0, 0, 0, 1},
+         1e-300,
+         "120cpm/120wpm",
+         "0bpm",
+         "0%",
+         "0 (0%)"},
+        {"a length beyond 20 counts as 20",
+         {120, 0, 0, 0, 1},
+         1e300,
+         "120cpm/6wpm",
+         "0bpm",
+         "0%",
+         "0 (0%)"},
         {"without task", TTaskFigures{}, 1.0, "-1cpm/-1wpm", "-1bpm", "-100%", "-1 (-%)"},
     };
     for (const TRow& row : rows) {
@@ -95,12 +109,15 @@ TEST(TaskStatisticVisualizer, FiguresBecomeTheRowsTexts)
         EXPECT_EQ(panel.ValueText(2), row.Stability);
         EXPECT_EQ(panel.ValueText(3), row.Errors);
     }
-    // Set directly, an unusable length is still read as one.
+    // Set directly, an unusable length is still read as one, and one out of
+    // range as the nearest end of the range.
     TKXTaskStatisticVisualizer panel;
     panel.AverageWordLength = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(panel.WordsPerMinute(90), 90);
     panel.AverageWordLength = 1e-300;
-    EXPECT_EQ(panel.WordsPerMinute(90), std::numeric_limits<int>::max());
+    EXPECT_EQ(panel.WordsPerMinute(90), 90);
+    panel.AverageWordLength = 40;
+    EXPECT_EQ(panel.WordsPerMinute(90), 4);
 }
 
 TEST(TaskStatisticVisualizer, PatternsReplaceEveryPlaceholderCaseSensitively)

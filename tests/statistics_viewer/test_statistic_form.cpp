@@ -26,6 +26,10 @@
 #include <QXYSeries>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -297,61 +301,98 @@ TEST_F(StatisticForm, KeysPageColoursTheKeyboardByErrorRate)
     EXPECT_EQ(table->item(0, 5)->text(), "b (1)");
 }
 
-// The points are drawn off the interface thread: a paint shows the chart at
-// once and leaves the drawing running; the picture lands through the event
-// queue and later paints copy it; an overlay deleted meanwhile is safe.
-TEST(PlotOverlay, PointsAreDrawnOffTheInterfaceThread)
-{
-    QGraphicsScene scene;
-    auto* chart = new QChart;
-    scene.addItem(chart);
-    chart->resize(400, 300);
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setRange(0, 10);
-    y->setRange(0, 10);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    chart->setPlotAreaBackgroundBrush(Qt::black);
-    chart->setPlotAreaBackgroundVisible(true);
-    auto* overlay = new TPlotOverlay(chart);
-    TPointSeriesData points;
-    for (int i = 1; i < 10; ++i)
-        points.Add(i, i, 0x0000FF); // red
-    overlay->AddPoints(points, [](TColor) {
-        QImage marker(7, 7, QImage::Format_ARGB32_Premultiplied);
-        marker.fill(Qt::red);
-        return marker;
-    });
-    const auto render = [&] {
+// A chart of 400 x 300 in a graphics scene, axes 0 to 10, black plot area,
+// with an overlay of nine red points; Render counts the red pixels.
+struct TOverlayChart {
+    QGraphicsScene Scene;
+    QChart* Chart = new QChart;
+    TPlotOverlay* Overlay = nullptr;
+    TPointSeriesData Points;
+
+    TOverlayChart()
+    {
+        Scene.addItem(Chart);
+        Chart->resize(400, 300);
+        auto* x = new QValueAxis;
+        auto* y = new QValueAxis;
+        x->setRange(0, 10);
+        y->setRange(0, 10);
+        Chart->addAxis(x, Qt::AlignBottom);
+        Chart->addAxis(y, Qt::AlignLeft);
+        Chart->setPlotAreaBackgroundBrush(Qt::black);
+        Chart->setPlotAreaBackgroundVisible(true);
+        Overlay = new TPlotOverlay(Chart);
+        for (int i = 1; i < 10; ++i)
+            Points.Add(i, i, 0x0000FF); // red
+        Overlay->AddPoints(Points, [](TColor) {
+            QImage marker(7, 7, QImage::Format_ARGB32_Premultiplied);
+            marker.fill(Qt::red);
+            return marker;
+        });
+    }
+    int Render()
+    {
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        scene.render(&painter, QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300));
+        Scene.render(&painter, QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300));
         painter.end();
         int red = 0;
         for (int row = 0; row < image.height(); ++row)
             for (int column = 0; column < image.width(); ++column)
                 red += image.pixel(column, row) == qRgb(255, 0, 0);
         return red;
-    };
-    EXPECT_EQ(render(), 0);
+    }
+};
+
+// The points are drawn off the interface thread: a paint shows the chart at
+// once and leaves the drawing running; the picture lands through the event
+// queue and later paints copy it; an overlay deleted meanwhile is safe.
+TEST(PlotOverlay, PointsAreDrawnOffTheInterfaceThread)
+{
+    TOverlayChart chart;
+    TPlotOverlay* overlay = chart.Overlay;
+    EXPECT_EQ(chart.Render(), 0);
     EXPECT_TRUE(overlay->IsDrawing());
     overlay->FinishDrawing();
     EXPECT_FALSE(overlay->IsDrawing());
-    const int drawn = render();
+    const int drawn = chart.Render();
     EXPECT_GE(drawn, 9 * 40); // nine 7 x 7 markers, a few cut by the plot edge
     EXPECT_FALSE(overlay->IsDrawing());
-    EXPECT_EQ(render(), drawn);
+    EXPECT_EQ(chart.Render(), drawn);
 
     // New data: the next paint starts a new drawing; deleting the overlay
-    // waits for it, and its result is dropped.
-    points.Add(5, 2, 0x0000FF);
-    overlay->AddPoints(points, [](TColor) { return QImage(3, 3, QImage::Format_ARGB32); });
-    render();
+    // takes it back or waits for it, and its result is dropped.
+    chart.Points.Add(5, 2, 0x0000FF);
+    overlay->AddPoints(chart.Points, [](TColor) { return QImage(3, 3, QImage::Format_ARGB32); });
+    chart.Render();
     EXPECT_TRUE(overlay->IsDrawing());
     delete overlay;
     QCoreApplication::processEvents();
+}
+
+// Closing the window must not wait for drawings: an overlay whose drawing
+// is still queued behind another one goes at once.
+TEST(PlotOverlay, DeletingDropsItsQueuedDrawingWithoutWaiting)
+{
+    TOverlayChart chart;
+    std::promise<void> deleted;
+    std::atomic<bool> released{false};
+    // The drawing thread is busy (another window's drawing) until the
+    // overlay is deleted, or for at most 20 s.
+    std::thread releaser([hold = TPlotOverlay::OccupyDrawingThread(), done = deleted.get_future(),
+                          &released]() mutable {
+        done.wait_for(std::chrono::seconds(20));
+        released = true;
+        hold.reset();
+    });
+    chart.Render();
+    ASSERT_TRUE(chart.Overlay->IsDrawing());
+    delete chart.Overlay;
+    const bool waited = released;
+    deleted.set_value();
+    releaser.join();
+    EXPECT_FALSE(waited) << "deleting the overlay waited for the drawing thread";
 }
 
 TEST_F(StatisticForm, ExportWritesOneLinePerTask)
