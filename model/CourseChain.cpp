@@ -2,8 +2,6 @@
 
 #include "model/KXBase.h"
 
-
-
 TCourseChain::TCourseChain(const TKXBase& base, const std::string& allowed)
 {
     Allowed.set(' ');

@@ -89,16 +89,7 @@ std::size_t TKXGenerator::FindCourseState()
     const TBaseStructure* context = BaseModel->Root();
     for (std::size_t i = Window.size() - static_cast<std::size_t>(depth) + 1;
          i < Window.size() && context; ++i) {
-        const auto ch = static_cast<std::uint8_t>(Window[i]);
-        const TBaseStructure* next = nullptr;
-        for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement()) {
-            ++Steps;
-            if (c->Char == ch) {
-                next = c;
-                break;
-            }
-        }
-        context = next;
+        context = FindCounted(context, static_cast<std::uint8_t>(Window[i]));
     }
     return context ? Chain->FindState(context) : TCourseChain::NoState;
 }
@@ -143,6 +134,16 @@ std::uint8_t TKXGenerator::NextCourseChar()
     // Every weight of the continuations is 0: start again elsewhere.
     CourseWalk();
     return 0;
+}
+
+const TBaseStructure* TKXGenerator::FindCounted(const TBaseStructure* parent, std::uint8_t ch)
+{
+    for (const TBaseStructure* c = parent->ChildElement(); c; c = c->NextElement()) {
+        ++Steps;
+        if (c->Char == ch)
+            return c;
+    }
+    return nullptr;
 }
 
 void TKXGenerator::RandomWalk(const TBaseStructure* start)
@@ -208,15 +209,7 @@ std::uint8_t TKXGenerator::NextChar()
     // The context: the Level - 1 characters before the one to be produced.
     const TBaseStructure* context = BaseModel->Root();
     for (int i = depth - CurrentLevel; i < depth - 1; ++i) {
-        const auto ch = static_cast<std::uint8_t>(h[i]);
-        const TBaseStructure* next = nullptr;
-        for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement()) {
-            ++Steps;
-            if (c->Char == ch) {
-                next = c;
-                break;
-            }
-        }
+        const TBaseStructure* next = FindCounted(context, static_cast<std::uint8_t>(h[i]));
         if (!next) {
             RandomWalk(nullptr);
             return 0;

@@ -68,6 +68,8 @@ private:
     // Puts the history on a state of the course chain drawn at random.
     void CourseWalk();
     std::size_t FindCourseState();
+    // The child of parent with the character, counting the elements looked at.
+    const TBaseStructure* FindCounted(const TBaseStructure* parent, std::uint8_t ch);
 
     const TKXBase* BaseModel;
     double Weights[256];

@@ -109,8 +109,7 @@ int main(int argc, char** argv)
         }
         std::printf("%-10s %5d %6zu %8.1f %8.1f %8.1f %9.1f %10.2f %9lld %9d\n", name,
                     course.Order().StepCount(), states, Percentile(all, 0.5), languageP99,
-                    *std::max_element(all.begin(), all.end()), wallP99, cutMax, maxWork,
-                    worstStep);
+                    *std::max_element(all.begin(), all.end()), wallP99, cutMax, maxWork, worstStep);
         worstP99 = std::max(worstP99, languageP99);
         worstCut = std::max(worstCut, cutMax);
     }

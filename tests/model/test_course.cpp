@@ -32,17 +32,6 @@ TStrokes Join(TStrokes a, const TStrokes& b)
     return a;
 }
 
-// Counts every window of four characters of a text read round, like the
-// base builder does.
-std::map<std::string, long long> Windows(const std::string& corpus)
-{
-    std::map<std::string, long long> counts;
-    const std::string ring = corpus + corpus.substr(0, 3);
-    for (std::size_t i = 0; i + 4 <= ring.size(); ++i)
-        ++counts[ring.substr(i, 4)];
-    return counts;
-}
-
 // A keyboard of one row of home keys (f, j), the rest of that row (g, h)
 // and a row above (e, t), each with its capital, and two signs.
 std::vector<TCourseKey> SmallKeyboard()
@@ -98,8 +87,8 @@ TEST(CourseProgress, TheNextLetterUnlocksAtTheTaskAfterAllAreMastered)
 {
     TTempFolder dir;
     TKXBase base;
-    ASSERT_TRUE(
-        base.Load(WriteCountsBase(dir, "Small.Base", Windows("the fjgh jet. fetch the egg. "))));
+    ASSERT_TRUE(base.Load(
+        WriteCountsBase(dir, "Small.Base", CountWindows("the fjgh jet. fetch the egg. "))));
     TCourseProgress progress{TCourseOrder(base, SmallKeyboard())};
     const std::string order = progress.Order().Chars();
     ASSERT_EQ(progress.UnlockedCount(), 2); // the home keys f and j
@@ -184,8 +173,9 @@ TEST(CourseOrder, HomeKeysThenTheirRowThenLettersByFrequencyThenShiftAndSigns)
     // and a character no key types (x) never comes.
     TTempFolder dir;
     TKXBase base;
-    ASSERT_TRUE(base.Load(WriteCountsBase(
-        dir, "Small.Base", Windows("the jet fetches the egg off. He gets the hefty jug, x. "))));
+    ASSERT_TRUE(base.Load(
+        WriteCountsBase(dir, "Small.Base",
+                        CountWindows("the jet fetches the egg off. He gets the hefty jug, x. "))));
     const TCourseOrder order(base, SmallKeyboard());
     const auto freq = [&](char ch) {
         return TCourseOrder::Frequency(base, static_cast<std::uint8_t>(ch));
@@ -278,7 +268,7 @@ TEST(CourseChain, ErrorWeightsAndTheNewLettersFavourShiftTheDraw)
     }
     TTempFolder dir;
     TKXBase base;
-    ASSERT_TRUE(base.Load(WriteCountsBase(dir, "Even.Base", Windows(corpus + " "))));
+    ASSERT_TRUE(base.Load(WriteCountsBase(dir, "Even.Base", CountWindows(corpus + " "))));
     const TCourseChain chain(base, "abc");
     ASSERT_FALSE(chain.Empty());
     TKXGenerator gen(&base);
@@ -319,7 +309,7 @@ TEST(Course, TasksFollowTheUnlockedLettersAndCountTheirKeystrokes)
     const std::string h = "hf jh fh hj hjf fhj hh ";
     const std::string g = "gh hg fg gj ghf jgh ";
     ASSERT_TRUE(base.Load(WriteCountsBase(
-        dir, "Small.Base", Windows(f + f + h + h + g + g + "the jet fetches the egg. "))));
+        dir, "Small.Base", CountWindows(f + f + h + h + g + g + "the jet fetches the egg. "))));
     TFixedUser user(dir.File("User"), "Small");
     TTask task(&user, &base);
     TCourse course(base, SmallKeyboard());

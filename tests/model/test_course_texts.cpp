@@ -88,11 +88,14 @@ TEST(CourseOnShippedLanguages, HomeRowFirstThenByFrequency)
     }
 }
 
-TEST(CourseOnShippedLanguages, EveryStepsTextsKeepToItsLettersAndReadLikeTheLanguage)
+// One test per language, so that they can run side by side.
+class CourseTexts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CourseTexts, EveryStepsTextsKeepToItsLettersAndReadLikeTheLanguage)
 {
     constexpr int Texts = 2000;
-    for (const char* name : Languages) {
-        SCOPED_TRACE(name);
+    {
+        const char* name = GetParam();
         const TLanguage language = Load(name);
         const TKXBase& base = *language.Base;
         // The 3-grams the base holds: the elements on the third level.
@@ -136,3 +139,8 @@ TEST(CourseOnShippedLanguages, EveryStepsTextsKeepToItsLettersAndReadLikeTheLang
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CourseTexts, ::testing::ValuesIn(Languages),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });

@@ -36,15 +36,6 @@ const std::map<char, int> ScanCodes = {
     {'k', 37}, {'l', 38}, {'t', 20}, {'e', 18}, {'n', 49}, {' ', 57},
 };
 
-std::map<std::string, long long> Windows(const std::string& corpus)
-{
-    std::map<std::string, long long> counts;
-    const std::string ring = corpus + corpus.substr(0, 3);
-    for (std::size_t i = 0; i + 4 <= ring.size(); ++i)
-        ++counts[ring.substr(i, 4)];
-    return counts;
-}
-
 // A base whose home-row letters make words of their own, then h joins them;
 // no layout file lies beside it, so the built-in keyboard stands.
 class SessionCourseTest : public ::testing::Test {
@@ -53,7 +44,8 @@ protected:
     {
         const std::string home = "as df jk la sd fl ja dk sa kl fj ";
         const std::string withH = "ha sh dh fh jh ah has dash lash ";
-        WriteCountsBase(Folder, "Home.Base", Windows(home + home + withH + withH + "the end "));
+        WriteCountsBase(Folder, "Home.Base",
+                        CountWindows(home + home + withH + withH + "the end "));
         ASSERT_TRUE(Base.Load(Folder.File("Home.Base"))) << Base.ErrorText();
         Users = std::make_unique<TUsers>(std::vector<std::string>{Folder.File("Users")});
         User = std::make_unique<TUser>("Ann", *Users);

@@ -62,6 +62,20 @@ std::string WriteSampleBase(std::string& error)
     return path;
 }
 
+// Prints texts of the generator as it is set; false when it makes none.
+bool PrintTexts(TKXGenerator& generator, const TCodePage& codePage, int texts, int length)
+{
+    for (int i = 0; i < texts; ++i) {
+        const std::string text = generator.MakeText(length);
+        if (text.empty()) {
+            std::cerr << generator.ErrorText() << "\n";
+            return false;
+        }
+        std::cout << "  " << codePage.ToUtf8(text) << "\n";
+    }
+    return true;
+}
+
 // Prints texts drawn from the chain cut down to the characters given.
 int PrintRestricted(TKXGenerator& generator, const TCourseChain& chain, const TCodePage& codePage,
                     int texts, int length)
@@ -71,15 +85,7 @@ int PrintRestricted(TKXGenerator& generator, const TCourseChain& chain, const TC
         return 1;
     }
     generator.SetCourseChain(&chain);
-    for (int i = 0; i < texts; ++i) {
-        const std::string text = generator.MakeText(length);
-        if (text.empty()) {
-            std::cerr << generator.ErrorText() << "\n";
-            return 1;
-        }
-        std::cout << "  " << codePage.ToUtf8(text) << "\n";
-    }
-    return 0;
+    return PrintTexts(generator, codePage, texts, length) ? 0 : 1;
 }
 } // namespace
 
@@ -184,14 +190,8 @@ int main(int argc, char** argv)
     for (int level = base.Depth(); level >= 1; --level) {
         generator.SetLevel(level);
         std::cout << "\n" << (level <= 4 ? names[level] : "level") << ":\n";
-        for (int i = 0; i < texts; ++i) {
-            const std::string text = generator.MakeText(length);
-            if (text.empty()) {
-                std::cerr << generator.ErrorText() << "\n";
-                return 1;
-            }
-            std::cout << "  " << codePage.ToUtf8(text) << "\n";
-        }
+        if (!PrintTexts(generator, codePage, texts, length))
+            return 1;
     }
     return 0;
 }
