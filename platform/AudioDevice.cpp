@@ -3,18 +3,22 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
 
 std::mutex OpenMutex;
 std::weak_ptr<TAudioDevice> OpenDevice;
+std::atomic<int> Requests{0};
 
 } // namespace
 
 std::shared_ptr<TAudioDevice> TAudioDevice::OpenDefault()
 {
     std::lock_guard lock(OpenMutex);
+    ++Requests;
     if (auto device = OpenDevice.lock())
         return device;
 
@@ -46,4 +50,15 @@ TAudioDevice::~TAudioDevice()
         alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(static_cast<ALCdevice*>(Device));
+}
+
+int TAudioDevice::OpenRequests()
+{
+    return Requests.load();
+}
+
+void TAudioDevice::SetVolume(int percent)
+{
+    // The listener's gain scales every source of the one context.
+    alListenerf(AL_GAIN, static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f);
 }

@@ -21,6 +21,14 @@ public:
     TAudioDevice(const TAudioDevice&) = delete;
     TAudioDevice& operator=(const TAudioDevice&) = delete;
 
+    // How many times the program has asked for the device (OpenDefault calls,
+    // successful or not).
+    static int OpenRequests();
+
+    // The loudness of every sound on the device, in percent (0 silent, 100
+    // as recorded); values outside are cut to that range.
+    void SetVolume(int percent);
+
     // The device's name as the audio library reports it.
     const std::string& Name() const { return DeviceName; }
 

@@ -22,6 +22,7 @@
 #include "session/Metronome.h"
 #include "session/SessionHooks.h"
 #include "session/SessionLayout.h"
+#include "session/SessionSettings.h"
 #include "session/Wallpaper.h"
 
 #include <QAction>
@@ -41,6 +42,10 @@ namespace {
 
 std::string SoundFolder;
 
+// A computer without a sound device says so once per run, not at every
+// session.
+bool SoundMessageShown = false;
+
 // The virtual-key codes of the command keys.
 enum : int {
     vkReturn = 13,
@@ -58,6 +63,7 @@ enum : int {
     vkF4 = 115,
     vkF5 = 116,
     vkF6 = 117,
+    vkF8 = 119,
     vkF10 = 121,
     vkF11 = 122,
     vkLControl = 162,
@@ -243,9 +249,12 @@ TSessionForm::~TSessionForm()
 
 void TSessionForm::DeclareMessages()
 {
-    AddMessage("ERR.AudioDeviceError", "Error opening sound device");
-    // The course's place in status line 1: letters unlocked, of how many,
-    // and the newest (%3, empty before the first unlock).
+    AddMessage("ERR.AudioDeviceError",
+               "Error opening sound device. Kexora goes on without sound; to turn sound off, "
+               "clear \"Play sounds\" in the settings (F8 in the session, or "
+               "\"Settings\" in the start window).");
+    // The course's place in status line 1: characters unlocked and of how
+    // many, then, once one has been unlocked, the newest.
     AddMessage("Course.Progress", "   Course: <color value=#EEEEEE>%1</color> of "
                                   "<color value=#EEEEEE>%2</color>");
     AddMessage("Course.Newest", ", new: <color value=#EEEEEE>%1</color>");
@@ -293,13 +302,30 @@ QString TSessionForm::CourseProgressText() const
     return text;
 }
 
+void TSessionForm::ForgetSoundMessage()
+{
+    SoundMessageShown = false;
+}
+
 void TSessionForm::OpenSounds()
 {
+    const TSessionSettings defaults;
+    TIniOptions& options = User->Options();
+    const TDeferredWrites together(options);
+    // Sound turned off: no device is opened at all.
+    if (!options.ReadBool(TSessionSettings::Section, TSessionSettings::SoundKey, defaults.Sound))
+        return;
+    const int volume = options.ReadInteger(TSessionSettings::Section, TSessionSettings::VolumeKey,
+                                           defaults.Volume);
     Device = TAudioDevice::OpenDefault();
     if (!Device) {
-        ShowMessage(GetMessage("ERR.AudioDeviceError").toStdString());
+        if (!SoundMessageShown) {
+            SoundMessageShown = true;
+            ShowMessage(GetMessage("ERR.AudioDeviceError").toStdString());
+        }
         return;
     }
+    Device->SetVolume(volume);
     const std::string folder =
         (SoundFolder.empty() ? ProgramFolder() : WithTrailingSeparator(SoundFolder)) +
         "Environment/Sounds/";
@@ -310,6 +336,15 @@ void TSessionForm::OpenSounds()
     MetronomeSounds->LoadFile(Device, folder + "Metronome.wav", 10);
     TickSounds = MetronomeSounds.get();
     // The sounds keep the device open; the window's own reference goes.
+    Device.reset();
+}
+
+void TSessionForm::CloseSounds()
+{
+    TickSounds = nullptr;
+    ClickSounds->Clear();
+    ErrorSounds->Clear();
+    MetronomeSounds->Clear();
     Device.reset();
 }
 
@@ -325,6 +360,7 @@ void TSessionForm::CreateActions()
         {"actShowAbout", &TSessionForm::actShowAboutExecute},
         {"actShowIntroduction", &TSessionForm::actShowIntroductionExecute},
         {"actShowStatistic", &TSessionForm::actShowStatisticExecute},
+        {"actShowSettings", &TSessionForm::actShowSettingsExecute},
         {"actOnOffMetronome", &TSessionForm::actOnOffMetronomeExecute},
         {"actMetronomeUp", &TSessionForm::actMetronomeUpExecute},
         {"actMetronomeDown", &TSessionForm::actMetronomeDownExecute},
@@ -426,6 +462,9 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         break;
     case vkF6:
         Run("actStatusBarTurn");
+        break;
+    case vkF8:
+        Run("actShowSettings");
         break;
     case vkF10:
         Run("actShowAbout");
@@ -532,6 +571,37 @@ void TSessionForm::actShowStatisticExecute()
         SessionHooks().ShowStatistic(this, *User, *Base);
         TakeFocusBack();
     }
+}
+
+void TSessionForm::actShowSettingsExecute()
+{
+    if (!SessionHooks().ShowSettings)
+        return;
+    // The window shows what the session has now, and the session takes back
+    // what the window saved: the same keys of the profile on both sides.
+    {
+        const TDeferredWrites together(User->Options());
+        SaveState(User->Options(), "SessionForm");
+    }
+    // Keys typed in the window are not the session's.
+    FKeyboard->Enabled = false;
+    const bool saved = SessionHooks().ShowSettings(this, *User);
+    FKeyboard->Enabled = isVisible();
+    if (saved) {
+        // The metronome's thread plays from a ring that is about to change.
+        const bool ticking = FMetronome->IsActive();
+        FMetronome->Stop();
+        {
+            const TDeferredWrites together(User->Options());
+            LoadState(User->Options(), "SessionForm");
+        }
+        CloseSounds();
+        OpenSounds();
+        if (ticking)
+            FMetronome->Start();
+        Run("actStatusBarUpdate");
+    }
+    TakeFocusBack();
 }
 
 void TSessionForm::TakeFocusBack()

@@ -95,6 +95,8 @@ public:
     // Where the sounds are looked for: "Environment/Sounds/" under this folder
     // (the program folder unless a test says otherwise).
     static void SetSoundFolder(const std::string& programFolder);
+    // The missing sound device is reported once per run; tests start over.
+    static void ForgetSoundMessage();
 
 protected:
     void DeclareMessages() override;
@@ -104,7 +106,9 @@ protected:
 
 private:
     void CreateActions();
+    // Opens the device and the sounds unless the user turned sound off.
     void OpenSounds();
+    void CloseSounds();
     void FormShow();
     void FormHide();
     void FormActivate();
@@ -115,6 +119,7 @@ private:
     void actShowAboutExecute();
     void actShowIntroductionExecute();
     void actShowStatisticExecute();
+    void actShowSettingsExecute();
     void actOnOffMetronomeExecute();
     void actMetronomeUpExecute();
     void actMetronomeDownExecute();

@@ -18,6 +18,8 @@ struct TSessionHooks {
     std::function<void(QWidget* owner)> ShowAbout;
     // F4: the user's statistics in the language of the base.
     std::function<void(QWidget* owner, TUser& user, const TKXBase& base)> ShowStatistic;
+    // F8: the settings window; returns true when the user saved changes.
+    std::function<bool(QWidget* owner, TUser& user)> ShowSettings;
 };
 
 TSessionHooks& SessionHooks();

@@ -6,6 +6,7 @@
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "platform/Folders.h"
+#include "shell/LanguageChoice.h"
 #include "shell/ProgramInfo.h"
 #include "shell/SessionRunner.h"
 #include "shell/StartForm.h"
@@ -60,9 +61,14 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
     connect(acRun, &QAction::triggered, this, &TMainForm::acRunExecute);
     addAction(acRun);
 
-    const std::string languageFile = WithTrailingSeparator(programFolder) + "Localization.ini";
-    std::error_code ec;
-    if (fs::is_regular_file(languageFile, ec))
+    // The user's own choice, a file beside the program, or the shipped
+    // translation for the desktop's language, in this order.
+    SetProgramLanguageFolders(
+        {userDataFolder.empty() ? std::string() : WithTrailingSeparator(userDataFolder),
+         WithTrailingSeparator(programFolder)});
+    if (const std::string languageFile =
+            ChooseLanguageFile(ProgramLanguageFolders(), DesktopLanguage());
+        !languageFile.empty())
         SetLanguageFile(languageFile);
     Localise();
 
@@ -78,6 +84,7 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
         TStartForm start(this, user);
         start.RunSessionHandler = SessionRunner(&start);
         start.exec();
+        return start.SwitchUserRequested() ? TStartWindowEnd::SwitchUser : TStartWindowEnd::Closed;
     };
 
     Timer.setSingleShot(false);
@@ -127,6 +134,10 @@ void TMainForm::acRunExecute()
     std::unique_ptr<TUser> user = login->Login(name);
     if (!user)
         return;
-    ShowStartWindow(*user);
+    while (ShowStartWindow(*user) == TStartWindowEnd::SwitchUser) {
+        OptionsStore->WriteString(General, DefaultUserKey, user->GetName());
+        if (std::unique_ptr<TUser> chosen = login->Choose())
+            user = std::move(chosen);
+    }
     OptionsStore->WriteString(General, DefaultUserKey, user->GetName());
 }

@@ -14,6 +14,10 @@ class TLoginForm;
 class TUser;
 class TUsers;
 
+// How the start window was left: closed (the run ends), or by its user link,
+// to choose another user in the login window.
+enum class TStartWindowEnd { Closed, SwitchUser };
+
 // Neither candidate for the program's data folder could take a new folder.
 // Its text is the code "769CFE97"; Explanation() names the two folders.
 class EDataFolderError : public std::runtime_error {
@@ -47,14 +51,17 @@ public:
     const std::string& GetDataFolder() const { return DataFolder; }
     TIniOptions& Options() { return *OptionsStore; }
 
-    // The main flow: login, start window, the user's name written back.
+    // The main flow: login, start window, the user's name written back. The
+    // start window's user link goes back to the login window and on to the
+    // start window of the user chosen there (of the same user when the login
+    // window is closed without a choice).
     void acRunExecute();
     QTimer& StartTimer() { return Timer; }
 
     // Makes the login window (tests give one over their own users folder).
     std::function<std::unique_ptr<TLoginForm>()> LoginFactory;
     // Shows the start window for the user, modally (tests replace it).
-    std::function<void(TUser& user)> ShowStartWindow;
+    std::function<TStartWindowEnd(TUser& user)> ShowStartWindow;
 
 signals:
     // The run is over: the main flow has ended, with or without a user.

@@ -30,8 +30,9 @@ int AnswerCommandLine(const std::vector<std::string>& arguments, std::ostream& o
                    "The program reads its languages, sounds, wallpapers and manual from the\n"
                    "folder of its executable. It keeps \"Options.ini\" and the users' folders\n"
                    "there when that folder is writable, else in ~/.local/share/Kexora\n"
-                   "($XDG_DATA_HOME/Kexora). A \"Localization.ini\" beside the executable\n"
-                   "translates the windows.\n";
+                   "($XDG_DATA_HOME/Kexora). The windows speak the desktop's language\n"
+                   "(English or Russian) unless the settings window or a \"Localization.ini\"\n"
+                   "beside the executable chooses another.\n";
             return 0;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "session/SessionForm.h"
 #include "session/SessionHooks.h"
+#include "shell/SettingsForm.h"
 #include "shell/ShellActions.h"
 #include "statistics_viewer/UserStatisticForm.h"
 
@@ -34,5 +35,8 @@ void InstallSessionHooks()
     hooks.ShowStatistic = [](QWidget* owner, TUser& user, const TKXBase& base) {
         const std::string layout = ProgramFolder() + "Modules/Languages/" + base.Name() + ".Layout";
         ShowUserStatistic(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
+    };
+    hooks.ShowSettings = [](QWidget* owner, TUser& user) {
+        return TSettingsForm::ShowFor(owner, user);
     };
 }

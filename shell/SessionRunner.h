@@ -7,6 +7,6 @@
 // 0) or starts the course, runs the session modally and deletes the window.
 TStartForm::TSessionRunner SessionRunner(QWidget* startWindow);
 
-// Gives the session the windows it opens (manual, about box, statistics),
-// which live in folders built after it. Called once at start-up.
+// Gives the session the windows it opens (manual, about box, statistics,
+// settings), which live in folders built after it. Called once at start-up.
 void InstallSessionHooks();

@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "shell/ProgramInfo.h"
 #include "shell/Settings.h"
+#include "shell/SettingsForm.h"
 #include "shell/Site.h"
 #include "shell/StartWidgets.h"
 
@@ -66,6 +67,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     CreateComponents();
     Localise();
     ShowVersion();
+    ShowUserName();
     CentreOnScreen(this);
     FillLanguages();
     const TDeferredWrites together(User.Options());
@@ -176,7 +178,7 @@ void TStartForm::CreateComponents()
     noteFont.setPointSizeF(noteFont.pointSizeF() * 0.9);
     lbCourseNote->setFont(noteFont);
     lbCourseNote->setStyleSheet(QStringLiteral("color: %1;").arg(frame.name()));
-    lbCourseNote->setGeometry(32, 421, 530, 16);
+    lbCourseNote->setGeometry(32, 420, 530, 15);
 
     acStart = new QAction(this);
     acStart->setObjectName("acStart");
@@ -231,6 +233,7 @@ void TStartForm::CreateComponents()
                                          "underline; text-align: right; }")
                               .arg(frame.name()));
     connect(sbSite, &QPushButton::clicked, this, &TStartForm::sbSiteClick);
+    CreateUserLinks();
 
     // The thin frame lies over everything else.
     spFormBorder = new TShape(this, frame, 0);
@@ -248,6 +251,7 @@ void TStartForm::DeclareMessages()
     AddMessage(QStringLiteral("ERR.ScreenResolutionError"),
                QStringLiteral("Please, note - resolution of 1024x768 or higher is required for "
                               "correct operation."));
+    AddMessage(QStringLiteral("User"), QStringLiteral("User: "));
     AddMessage(QStringLiteral("ERR.NoLanguage"),
                QStringLiteral("No language of study is installed: the folder %1 holds no "
                               "\"*.Base\" file."));
@@ -257,6 +261,7 @@ void TStartForm::LanguageUpdated()
 {
     // The version comes from the program, never from the language file.
     ShowVersion();
+    ShowUserName();
     lbLearningLanguageTitle->adjustSize();
     lbTaskTitle->adjustSize();
 }
@@ -508,4 +513,46 @@ void TStartForm::moveEvent(QMoveEvent* event)
     // The hidden main window follows, so later windows open where this one is.
     if (Owner && !Owner->isVisible())
         Owner->move(pos());
+}
+
+void TStartForm::CreateUserLinks()
+{
+    // Two small links in the bottom row, drawn like the site's: who is
+    // training (a click goes back to the login window) and the settings.
+    const QString style = sbSite->styleSheet();
+    sbUser = new QPushButton(this);
+    sbUser->setObjectName("sbUser");
+    sbSettings = new QPushButton(QStringLiteral("Settings"), this);
+    sbSettings->setObjectName("sbSettings");
+    for (QPushButton* link : {sbUser, sbSettings}) {
+        link->setFlat(true);
+        link->setFocusPolicy(Qt::NoFocus);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(style);
+    }
+    sbUser->setGeometry(232, 436, 200, 19);
+    sbSettings->setGeometry(440, 436, 120, 19);
+    sbUser->setStyleSheet(style + QStringLiteral(" QPushButton { text-align: left; }"));
+    sbSettings->setStyleSheet(sbUser->styleSheet());
+    connect(sbUser, &QPushButton::clicked, this, &TStartForm::sbUserClick);
+    connect(sbSettings, &QPushButton::clicked, this, &TStartForm::sbSettingsClick);
+}
+
+void TStartForm::ShowUserName()
+{
+    // The name comes from the profile, the words before it from the
+    // language file.
+    sbUser->setText(GetMessage(QStringLiteral("User")) + QString::fromStdString(User.GetName()));
+}
+
+void TStartForm::sbUserClick()
+{
+    SwitchUser = true;
+    acCloseExecute();
+}
+
+void TStartForm::sbSettingsClick()
+{
+    if (TSettingsForm::ShowFor(this, User))
+        FormLanguageUpdate(); // the language may have changed
 }

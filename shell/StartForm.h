@@ -58,6 +58,13 @@ public:
     // The selected language, empty when the list is empty.
     QString SelectedLanguage() const;
 
+    // The user link was clicked: the window closed so that another user can
+    // be chosen in the login window.
+    bool SwitchUserRequested() const { return SwitchUser; }
+    void sbUserClick();
+    // Opens the settings window for the user.
+    void sbSettingsClick();
+
     // What runs a session once its base is loaded. The start window hides
     // itself around the call.
     TSessionRunner RunSessionHandler;
@@ -85,6 +92,8 @@ private:
     void FormDestroy();
     void sbSiteClick();
     void BaseLoadingProgress(int percent);
+    void CreateUserLinks();
+    void ShowUserName();
 
     TUser& User;
     std::string Languages;
@@ -114,6 +123,9 @@ private:
     QLabel* imClose = nullptr;
     QLabel* lbVersion = nullptr;
     QPushButton* sbSite = nullptr;
+    QPushButton* sbUser = nullptr;
+    QPushButton* sbSettings = nullptr;
+    bool SwitchUser = false;
     QAction* acClose = nullptr;
     QAction* acStart = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "common/Messages.h"
 #include "persistence/User.h"
-#include "ui/UserIcon.h"
 #include "persistence/Users.h"
+#include "ui/UserIcon.h"
 
 #include <QAction>
 #include <QFrame>
@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -59,6 +60,9 @@ void TLoginForm::CreateComponents()
     UserListIcon = UserIcon(); // drawn once, not on every refresh of the list
     connect(lvUserList, &QListWidget::itemSelectionChanged, this,
             &TLoginForm::lvUserListSelectItem);
+    // Enter on the current user (after adding one, say) chooses it too.
+    connect(lvUserList, &QListWidget::itemActivated, this,
+            [this](const QListWidgetItem* item) { ChooseUser(item->text()); });
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
@@ -100,6 +104,7 @@ void TLoginForm::CreateComponents()
 void TLoginForm::DeclareMessages()
 {
     AddMessage(QStringLiteral("UserCreated"), QString::fromUtf8(UserCreatedText));
+    AddMessage(QStringLiteral("UserExists"), QString::fromUtf8(UserExistsText));
 }
 
 std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
@@ -110,6 +115,12 @@ std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
         return std::move(User);
     }
     // No usable remembered name: let the user choose.
+    return Choose();
+}
+
+std::unique_ptr<TUser> TLoginForm::Choose()
+{
+    User.reset();
     exec();
     return std::move(User);
 }
@@ -123,6 +134,9 @@ void TLoginForm::showEvent(QShowEvent* event)
 {
     TMultilangForm::showEvent(event);
     acUpdate->trigger();
+    // A new user types a name at once, without a click first.
+    edNewUserName->setFocus();
+    activateWindow();
 }
 
 void TLoginForm::mousePressEvent(QMouseEvent* event)
@@ -143,10 +157,17 @@ void TLoginForm::acUpdateExecute()
 void TLoginForm::lvUserListSelectItem()
 {
     const QList<QListWidgetItem*> selected = lvUserList->selectedItems();
-    if (selected.isEmpty() || selected.front()->text().isEmpty())
+    if (!selected.isEmpty())
+        ChooseUser(selected.front()->text());
+}
+
+void TLoginForm::ChooseUser(const QString& name)
+{
+    // A click both selects and activates an item: the first one chooses.
+    if (name.isEmpty() || User)
         return;
     try {
-        User = std::make_unique<TUser>(selected.front()->text().toStdString(), *Users);
+        User = std::make_unique<TUser>(name.toStdString(), *Users);
     } catch (const std::invalid_argument& error) {
         ShowMessage(error.what());
         return;
@@ -164,6 +185,9 @@ void TLoginForm::btAddNewUserClick()
     const std::string name = TUser::TrimName(edNewUserName->text().toStdString());
     if (name.empty())
         return;
+    Users->Refresh();
+    const std::vector<std::string>& names = Users->GetNames();
+    const bool exists = std::find(names.begin(), names.end(), name) != names.end();
     try {
         // Opening the profile creates the user; adding does not choose it.
         TUser created(name, *Users);
@@ -173,5 +197,14 @@ void TLoginForm::btAddNewUserClick()
     }
     User.reset();
     acUpdate->trigger();
-    ShowMessage(GetMessage(QStringLiteral("UserCreated")).toStdString());
+    ShowMessage(
+        GetMessage(QString::fromLatin1(exists ? "UserExists" : "UserCreated")).toStdString());
+    // The user just added is the current one in the list (not chosen yet):
+    // Enter chooses it.
+    const QList<QListWidgetItem*> added =
+        lvUserList->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    if (!added.isEmpty()) {
+        lvUserList->setCurrentItem(added.front(), QItemSelectionModel::NoUpdate);
+        lvUserList->setFocus();
+    }
 }

@@ -34,6 +34,8 @@ public:
     // first start) the window is shown so that the user picks or creates a
     // profile; closing it without a choice returns none.
     std::unique_ptr<TUser> Login(const std::string& defaultName);
+    // Shows the window for a choice; none when it is closed without one.
+    std::unique_ptr<TUser> Choose();
 
     // The profile chosen in the window, handed over to the caller.
     std::unique_ptr<TUser> TakeUser();
@@ -41,6 +43,7 @@ public:
     TUsers& GetUsers() { return *Users; }
 
     static constexpr const char* UserCreatedText = "Создан новый пользователь.";
+    static constexpr const char* UserExistsText = "Такой пользователь уже есть.";
 
 protected:
     void DeclareMessages() override;
@@ -51,6 +54,7 @@ private:
     void CreateComponents();
     void acUpdateExecute();
     void lvUserListSelectItem();
+    void ChooseUser(const QString& name);
     void edNewUserNameChange(const QString& text);
     void btAddNewUserClick();
 

@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(Base.Load(Folder.File("Home.Base"))) << Base.ErrorText();
         Users = std::make_unique<TUsers>(std::vector<std::string>{Folder.File("Users")});
         User = std::make_unique<TUser>("Ann", *Users);
+        TSessionForm::ForgetSoundMessage();
         Open();
     }
     void TearDown() override
@@ -154,8 +155,10 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     // Without a sound device: one message, when the session opened, and no
     // further one however many sounds the task asked for.
     const bool silent = !TAudioDevice::OpenDefault();
-    EXPECT_EQ(Messages.Texts, silent ? std::vector<std::string>{"Error opening sound device"}
-                                     : std::vector<std::string>{});
+    ASSERT_EQ(Messages.Texts.size(), silent ? 1u : 0u);
+    if (silent) {
+        EXPECT_EQ(Messages.Texts[0].rfind("Error opening sound device", 0), 0u);
+    }
 
     // A key without a character leaves the panel; the next typing key hides it.
     Keys->Tap(-77); // Right arrow
@@ -271,6 +274,58 @@ TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
     hooks = previous;
     EXPECT_EQ(opened, (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
                                                 "statistics of Home", "manual for Ann"}));
+}
+
+TEST_F(SessionFormTest, TheMissingSoundDeviceIsReportedOncePerRunWithTheWayToTurnSoundOff)
+{
+    const bool silent = !TAudioDevice::OpenDefault();
+    Keys.reset();
+    Form.reset();
+    Open();
+    Keys.reset();
+    Form.reset();
+    Open();
+    ASSERT_EQ(Messages.Texts.size(), silent ? 1u : 0u) << "three sessions, one message at most";
+    if (silent) {
+        EXPECT_NE(Messages.Texts[0].find("\"Play sounds\" in the settings (F8"), std::string::npos)
+            << Messages.Texts[0];
+    }
+}
+
+TEST_F(SessionFormTest, F8OpensTheSettingsOnTheSessionsOwnKeys)
+{
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    Keys->Tap(-73); // Page Up: 46
+    std::string seen;
+    bool keyboardEnabled = true;
+    bool save = true;
+    hooks.ShowSettings = [&](QWidget*, TUser& user) {
+        // The window finds what the session has now.
+        seen = user.Options().ReadString("SessionForm", "Metronome.Tempo", "");
+        keyboardEnabled = Form->Keyboard().Enabled;
+        user.Options().WriteString("SessionForm", "Metronome.Tempo", "120");
+        user.Options().WriteString("SessionForm", "Task.Font.Height", "40");
+        user.Options().WriteString("SessionForm", "Sound.Enabled", "0");
+        return save;
+    };
+    const int requests = TAudioDevice::OpenRequests();
+    Keys->Tap(66); // F8
+    EXPECT_EQ(seen, "46");
+    EXPECT_FALSE(keyboardEnabled) << "keys typed in the window do not reach the keyboard";
+    EXPECT_TRUE(Form->Keyboard().Enabled);
+    // The session takes what the window saved: sound off closes the sounds.
+    EXPECT_EQ(Form->Metronome().GetTempo(), 120);
+    EXPECT_EQ(Form->TaskView().FontHeight(), 40);
+    EXPECT_TRUE(Form->MetronomeRing().IsEmpty());
+    EXPECT_EQ(TAudioDevice::OpenRequests(), requests);
+
+    // A window closed without saving changes nothing in the session.
+    save = false;
+    Keys->Tap(-73); // Page Up: 121
+    Keys->Tap(66);
+    hooks = previous;
+    EXPECT_EQ(Form->Metronome().GetTempo(), 121);
 }
 
 TEST_F(SessionFormTest, KeysPassWhileAnotherWindowIsActive)

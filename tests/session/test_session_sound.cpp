@@ -39,7 +39,8 @@ int Peak(const TDecodedSound& sound)
 
 // Runs a session on the wave-file output, types `keys` characters of the task
 // (the first of them wrong when `wrong` is set), lets the sounds end and
-// returns what was written.
+// returns what was written. A volume (percent) is stored in the user's
+// settings first.
 // The audio library reads its configuration once per process: one output
 // file serves every session of this program, rewritten by each.
 const TTempFolder& OutputFolder()
@@ -48,7 +49,7 @@ const TTempFolder& OutputFolder()
     return folder;
 }
 
-TDecodedSound RecordSession(int keys, bool wrong)
+TDecodedSound RecordSession(int keys, bool wrong, int volume = 100)
 {
     const TTempFolder folder;
     const std::string output = OutputFolder() / "out.wav";
@@ -63,6 +64,7 @@ TDecodedSound RecordSession(int keys, bool wrong)
     EXPECT_TRUE(base.Load(folder.File("Home.Base")));
     TUsers users(std::vector<std::string>{folder.File("Users")});
     TUser user("Ann", users);
+    user.Options().WriteInteger("SessionForm", "Sound.Volume", volume);
     TSessionForm::SetSoundFolder(KEXORA_SOURCE_DIR "/data/");
     {
         TMessageCapture messages;
@@ -106,6 +108,12 @@ TEST(SessionSound, TypedKeysAreHeard)
     const TDecodedSound quiet = RecordSession(0, false);
     EXPECT_GT(quiet.Frames(), 0u);
     EXPECT_EQ(Peak(quiet), 0);
+
+    // The volume of the settings scales what is heard; 0 is silence.
+    const TDecodedSound softer = RecordSession(3, true, 25);
+    EXPECT_GT(Peak(softer), 0);
+    EXPECT_LT(Peak(softer), Peak(typed) / 2);
+    EXPECT_EQ(Peak(RecordSession(3, true, 0)), 0);
 }
 
 } // namespace

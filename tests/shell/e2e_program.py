@@ -5,15 +5,21 @@ Installs the build into a fresh program folder, adds a language built by
 kexora-basebuild from a corpus of nothing but "a" (so every task is 78 "a"),
 and drives the program with xdotool only:
 
-  first start:  login window -> a new user is added and chosen -> start window
-                -> the one-letter language (it sorts first) -> Enter -> the
-                manual that opens by itself is closed -> the task is typed with
-                one wrong key -> Esc ends the session -> Esc closes the start
-                window;
-  then:         the ".stat" file, "Profile.ini" and "Options.ini" are checked;
-  second start: the same user opens without the login window, and the start
-                window lists the one-letter language followed by the shipped
-                ones;
+  first start:  on an English desktop (LANG=en_US.UTF-8) the login window
+                speaks English, without "[test mode]" -> a name typed at
+                once (no click on the field) and Enter add the user -> Enter
+                on the message, Enter again chooses the new user -> start
+                window -> the one-letter language (it sorts first) -> Enter ->
+                the manual that opens by itself is closed -> the task is typed
+                with one wrong key -> Esc ends the session -> Esc closes the
+                start window;
+  then:         the ".stat" file, "Profile.ini" and "Options.ini" are checked,
+                and no language file was written;
+  second start: on a Russian desktop (LANG=ru_RU.UTF-8) the same user opens
+                without the login window; the start window lists the
+                one-letter language followed by the shipped ones; its user
+                link leads back to the login window, in Russian, and choosing
+                the user there comes back to the start window;
   third start:  the course is chosen in the start window for the one-letter
                 language, its first task is typed, and "Profile.ini" keeps the
                 choice and the course's progress.
@@ -39,6 +45,8 @@ TASK_LENGTH = 78
 WRONG_AT = 40  # correct keys typed before the wrong one
 WRONG_KEY = "s"
 START_SIZE = (806, 463)
+USER_LINK = (240, 445)  # the "User: ..." link in the start window's bottom row
+FIRST_ICON = (46, 52)  # the first user's icon in the login window
 SCREEN = (1280, 1024)
 TIMEOUT = 60.0  # for one step; the sanitizer build is slow
 
@@ -99,6 +107,13 @@ class Program:
         """Ids of the program's visible windows whose name matches."""
         return self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                             "--name", name)
+
+    def title(self, window):
+        """The window's own title, without the " — Kexora" Qt adds for the server."""
+        result = subprocess.run(["xdotool", "getwindowname", window], env=self.env,
+                                capture_output=True, timeout=TIMEOUT)
+        name = result.stdout.decode("utf-8", errors="replace").strip()
+        return name[:-len(" — Kexora")] if name.endswith(" — Kexora") else name
 
     def size(self, window):
         out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
@@ -173,10 +188,12 @@ def shipped_languages(folder):
 
 def first_start(program, folder):
     login = program.wait_window("the login window", "Login")
+    check(program.title(login) == "Kexora Login",
+          f"the login window on an English desktop is called {program.title(login)!r}")
     check(not program.windows("^Kexora$"), "a window besides the login window at the first start")
     program.focus(login)
-    # The name field, then Enter: adds the user and says so in a message box.
-    program.xdotool("mousemove", "--window", login, "100", "226", "click", "1")
+    # The name field has the keys: type, then Enter adds the user and says
+    # so in a message box.
     program.type(USER)
     program.keys("Return")
     message = program.wait_window("the message about the new user", "^Kexora$")
@@ -184,9 +201,9 @@ def first_start(program, folder):
     program.keys("Return")
     program.wait_gone("the message about the new user", "^Kexora$")
     check(os.path.isdir(os.path.join(folder, "Users", USER)), "the new user has no folder")
-    # Choosing the user's icon (the first in the list) closes the window.
+    # The new user is the current one in the list: Enter chooses it.
     program.focus(login)
-    program.xdotool("mousemove", "--window", login, "46", "52", "click", "1")
+    program.keys("Return")
     program.wait_gone("the login window", "Login")
 
     start = program.wait_window("the start window", "^Kexora$", START_SIZE)
@@ -267,7 +284,19 @@ def second_start(program, folder, shipped):
     program.focus(start)
     # From the first entry down past every shipped language: the list ends
     # with the last of them, so they are all there behind the one-letter one.
-    program.keys("Home", *(["Down"] * (len(shipped) + 1)), "Escape")
+    program.keys("Home", *(["Down"] * (len(shipped) + 1)))
+    # Back to the login window by the user link: on a Russian desktop it
+    # speaks Russian; choosing the user opens the start window again.
+    program.xdotool("mousemove", "--window", start, *map(str, USER_LINK), "click", "1")
+    login = program.wait_window("the login window from the user link", "Kexora: ")
+    check(program.title(login) == "Kexora: вход",
+          f"the login window on a Russian desktop is called {program.title(login)!r}")
+    program.focus(login)
+    program.xdotool("mousemove", "--window", login, *map(str, FIRST_ICON), "click", "1")
+    program.wait_gone("the login window", "Kexora: ")
+    start = program.wait_window("the start window after the login", "^Kexora$", START_SIZE)
+    program.focus(start)
+    program.keys("Escape")
     program.wait_exit()
     check(os.listdir(os.path.join(folder, "Users")) == [USER], "another user was made")
 
@@ -339,8 +368,10 @@ def main():
         with open(sound_config, "w") as f:
             f.write("[general]\ndrivers = null\n")
         env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound_config,
-                   ASAN_OPTIONS="detect_leaks=0", XDG_DATA_HOME=os.path.join(work, "xdg"))
-        env.pop("QT_QPA_PLATFORM", None)
+                   ASAN_OPTIONS="detect_leaks=0", XDG_DATA_HOME=os.path.join(work, "xdg"),
+                   LANG="en_US.UTF-8")
+        for variable in ("QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES"):
+            env.pop(variable, None)
 
         with open(log_path, "w") as log:
             program = Program(folder, env, log)
@@ -350,7 +381,9 @@ def main():
             check(not os.path.exists(os.path.join(work, "xdg", "Kexora")),
                   "the writable program folder was passed over for the per-user folder")
 
-            program = Program(folder, env, log)
+            check(not os.path.exists(os.path.join(folder, "Localization.ini")),
+                  "a language file was written beside the program")
+            program = Program(folder, dict(env, LANG="ru_RU.UTF-8"), log)
             second_start(program, folder, shipped)
             check_settings(folder, shipped[-1])
 

@@ -9,6 +9,7 @@
 #include "shell/AboutForm.h"
 #include "shell/IntroductionForm.h"
 #include "shell/MainForm.h"
+#include "shell/SettingsForm.h"
 #include "shell/StartForm.h"
 #include "statistics_viewer/UserStatisticForm.h"
 #include "support/MessageCapture.h"
@@ -111,7 +112,7 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     ASSERT_TRUE(fs::is_regular_file(file));
     const auto keys = Keys(file);
     for (const char* section : {"General", "MainForm", "LoginForm", "StartForm", "SessionForm",
-                                "IntroductionForm", "AboutForm"})
+                                "IntroductionForm", "AboutForm", "SettingsForm"})
         EXPECT_TRUE(keys.count(section)) << section;
 
     // The program folder holds the file under the active name.
@@ -126,10 +127,12 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     TStartForm start(nullptr, *User, Folder / "none");
     TIntroductionForm manual(User.get(), nullptr, Folder / "Manual.chm");
     TAboutForm about(User.get(), nullptr);
+    TSettingsForm settings(*User, nullptr, TLanguageFolders{});
     CheckSection(login, keys.at("LoginForm"));
     CheckSection(start, keys.at("StartForm"));
     CheckSection(manual, keys.at("IntroductionForm"));
     CheckSection(about, keys.at("AboutForm"));
+    CheckSection(settings, keys.at("SettingsForm"));
 
     // The session and the statistics window.
     WriteCountsBase(Folder, "Home.Base", {{"asdf", 5}, {"sdfa", 5}, {"dfas", 5}, {"fasd", 5}});
@@ -146,6 +149,9 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     EXPECT_EQ(login.findChild<QLabel*>("Label1")->text(),
               english ? "Choose a user:" : "Выберите пользователя:");
     EXPECT_EQ(start.findChild<QAbstractButton*>("lbStart")->text(), english ? "START" : "СТАРТ");
+    EXPECT_EQ(start.findChild<QAbstractButton*>("sbUser")->text(),
+              english ? "User: Student" : "Пользователь: Student");
+    EXPECT_EQ(settings.windowTitle(), english ? "Settings" : "Настройки");
     EXPECT_TRUE(start.findChild<QLabel*>("lbVersion")
                     ->text()
                     .startsWith(english ? "Version: " : "Версия: "));

@@ -1,14 +1,16 @@
 #include "shell/MainForm.h"
 
-#include "support/ModelFixtures.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "shell/ProgramInfo.h"
+#include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 #include "ui/LoginForm.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -139,7 +141,10 @@ protected:
             return std::make_unique<TLoginForm>(
                 std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"}));
         };
-        form->ShowStartWindow = [this](TUser& user) { Started.push_back(user.GetName()); };
+        form->ShowStartWindow = [this](TUser& user) {
+            Started.push_back(user.GetName());
+            return TStartWindowEnd::Closed;
+        };
         return form;
     }
     std::string DefaultUser(TMainForm& form)
@@ -158,6 +163,7 @@ TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWind
         Started.push_back(user.GetName());
         // The name is written after the start window has closed, over this.
         form->Options().WriteString("GENERAL", "DefaultUser.Name", "Changed meanwhile");
+        return TStartWindowEnd::Closed;
     };
     QSignalSpy finished(form.get(), &TMainForm::Finished);
     ASSERT_TRUE(finished.wait(3000)) << "the start timer runs the main flow once";
@@ -165,6 +171,40 @@ TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWind
     EXPECT_EQ(DefaultUser(*form), "Ann");
     EXPECT_TRUE(fs::is_directory(Folder / "Users/Ann"));
     EXPECT_FALSE(form->StartTimer().isActive());
+}
+
+TEST_F(MainFlowTest, TheUserLinkGoesBackToTheLoginWindowForAnotherUser)
+{
+    fs::create_directories(Folder / "Users/Bob");
+    auto form = MakeForm();
+    form->StartTimer().stop();
+    form->Options().WriteString("GENERAL", "DefaultUser.Name", "Ann");
+    // In the login window the first time Bob is chosen, the second time the
+    // window is closed without a choice: the same user's start window again.
+    int logins = 0;
+    const auto chooseInLogin = [&logins] {
+        auto* login = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(login);
+        ++logins;
+        auto* list = login->findChild<QListWidget*>("lvUserList");
+        if (logins == 1)
+            list->findItems("Bob", Qt::MatchExactly).front()->setSelected(true);
+        else
+            login->reject();
+    };
+    form->ShowStartWindow = [&](TUser& user) {
+        Started.push_back(user.GetName());
+        EXPECT_EQ(DefaultUser(*form), Started.size() == 1 ? "Ann" : Started[Started.size() - 2])
+            << "the name of the user who left is written at once";
+        if (Started.size() == 3)
+            return TStartWindowEnd::Closed;
+        QTimer::singleShot(0, chooseInLogin);
+        return TStartWindowEnd::SwitchUser;
+    };
+    form->acRunExecute();
+    EXPECT_EQ(Started, std::vector<std::string>({"Ann", "Bob", "Bob"}));
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(DefaultUser(*form), "Bob");
 }
 
 TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)

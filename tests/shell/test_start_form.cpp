@@ -176,7 +176,8 @@ TEST_F(StartFormTest, TheCourseIsNamedAndExplainedInTheWindow)
     const QRect noteRect(note->mapTo(form.get(), QPoint()), note->size());
     EXPECT_TRUE(window.contains(noteRect));
     EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->width());
-    for (const char* other : {"lbVersion", "lbLanguage", "pnLevels", "lbStart", "sbSite"}) {
+    for (const char* other :
+         {"lbVersion", "lbLanguage", "pnLevels", "lbStart", "sbSite", "sbUser", "sbSettings"}) {
         const auto* widget = form->findChild<QWidget*>(other);
         ASSERT_NE(widget, nullptr) << other;
         EXPECT_FALSE(

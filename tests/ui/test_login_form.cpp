@@ -1,10 +1,11 @@
 #include "ui/LoginForm.h"
 
-#include "support/MessageCapture.h"
-#include "support/TempFolder.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
+#include "support/MessageCapture.h"
+#include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -77,10 +78,42 @@ TEST_F(LoginFormTest, AddingAUserListsItWithoutChoosingIt)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(Edit->text(), "  Student ") << "the edit keeps its text";
 
-    // The same name again changes nothing but says the same.
+    // The same name again changes nothing and says that the user exists.
     QTest::mouseClick(Add, Qt::LeftButton);
-    EXPECT_EQ(messages.Texts.size(), 2u);
+    ASSERT_EQ(messages.Texts.size(), 2u);
+    EXPECT_EQ(messages.Texts[1], "Такой пользователь уже есть.");
     EXPECT_EQ(Names(), QStringList({"Student"}));
+}
+
+TEST_F(LoginFormTest, ANameTypedAtOnceAndEnterAddTheUserAndEnterAgainChoosesIt)
+{
+    fs::create_directories(Folder.Path() / "Users/Ann");
+    auto form = MakeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), Edit) << "the name field has the keys at once";
+
+    // Keys go where the window sends them: no click on the field first.
+    TMessageCapture messages;
+    for (const char key : std::string("Bob"))
+        QTest::keyClick(form->windowHandle(), key);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(Edit->text(), "Bob");
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"Создан новый пользователь."});
+    EXPECT_EQ(Names(), QStringList({"Ann", "Bob"}));
+    EXPECT_TRUE(form->isVisible()) << "adding does not choose";
+    EXPECT_EQ(form->GetUser(), nullptr);
+
+    // The new user is the current one in the list; Enter chooses it.
+    EXPECT_EQ(QApplication::focusWidget(), List);
+    ASSERT_TRUE(List->currentItem());
+    EXPECT_EQ(List->currentItem()->text(), "Bob");
+    EXPECT_TRUE(List->selectedItems().isEmpty());
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    const std::unique_ptr<TUser> user = form->TakeUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->GetName(), "Bob");
 }
 
 TEST_F(LoginFormTest, BlanksOnlyEnableTheButtonButAddNothing)
