@@ -1,11 +1,13 @@
 #include "common/AtomicFile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #ifndef _WIN32
@@ -15,18 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A name for the temporary file that no other writer in this or another
-// process picks at the same moment (creation is exclusive anyway).
-fs::path TemporaryName(const fs::path& folder, const fs::path& target, int attempt)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::ostringstream name;
-    name << '.' << target.filename().string() << '.' << std::hex << (ticks & 0xFFFFFF) << '-'
-         << counter++ << '-' << attempt << ".tmp";
-    return folder / name.str();
-}
-
 enum class TCreateResult { Written, NameTaken, Failed };
 
 // Creates a new file exclusively and writes the bytes into it, down to the
@@ -67,6 +57,42 @@ fs::path WriteTarget(const fs::path& path)
     return path;
 }
 } // namespace
+
+fs::path TemporaryName(const fs::path& folder, const fs::path& target, int attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::ostringstream name;
+    name << '.' << target.filename().string() << '.' << std::hex << (ticks & 0xFFFFFF) << '-'
+         << counter++ << '-' << attempt << ".tmp";
+    return folder / name.str();
+}
+
+std::string TargetOfTemporary(const std::string& fileName)
+{
+    // "." target "." hex "-" decimal "-" decimal ".tmp"
+    static constexpr std::string_view suffix = ".tmp";
+    if (fileName.size() < 2 + suffix.size() || fileName.front() != '.' ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::string();
+    const std::string middle = fileName.substr(1, fileName.size() - 1 - suffix.size());
+    const std::size_t dot = middle.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return std::string();
+    const std::string stamp = middle.substr(dot + 1);
+    int dashes = 0;
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        const char c = stamp[i];
+        if (c == '-') {
+            if (i == 0 || stamp[i - 1] == '-' || i + 1 == stamp.size())
+                return std::string();
+            ++dashes;
+        } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return std::string();
+        }
+    }
+    return dashes == 2 ? middle.substr(0, dot) : std::string();
+}
 
 bool RenameOver(const fs::path& temporary, const fs::path& target)
 {

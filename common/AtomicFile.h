@@ -15,11 +15,20 @@
 //
 // replace does the last step (the rename); tests give their own to fail or to
 // stop between writing and renaming.
-using TReplaceStep =
-    std::function<bool(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
+using TReplaceStep = std::function<bool(const std::filesystem::path& temporary,
+                                        const std::filesystem::path& target)>;
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
                          const TReplaceStep& replace = {});
 
 // The rename of the last step.
 bool RenameOver(const std::filesystem::path& temporary, const std::filesystem::path& target);
+
+// The name of a temporary file for target in folder: "." target "." a stamp
+// ".tmp", hidden and unique to this moment and process.
+std::filesystem::path TemporaryName(const std::filesystem::path& folder,
+                                    const std::filesystem::path& target, int attempt);
+
+// The target's file name when fileName (without folder) is one of the
+// temporary names above, else an empty text.
+std::string TargetOfTemporary(const std::string& fileName);

@@ -23,3 +23,24 @@ TMessageHandler SetMessageHandler(TMessageHandler handler)
 {
     return std::exchange(CurrentHandler(), std::move(handler));
 }
+
+namespace {
+TRetryHandler& CurrentRetryHandler()
+{
+    static TRetryHandler handler;
+    return handler;
+}
+} // namespace
+
+bool AskRetry(const std::string& text)
+{
+    if (const TRetryHandler& handler = CurrentRetryHandler())
+        return handler(text);
+    std::cerr << text << std::endl;
+    return false;
+}
+
+TRetryHandler SetRetryHandler(TRetryHandler handler)
+{
+    return std::exchange(CurrentRetryHandler(), std::move(handler));
+}

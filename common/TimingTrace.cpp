@@ -28,3 +28,30 @@ void TraceTiming(const char* point)
     std::fprintf(stderr, "kexora-timing: %.1f %s\n", elapsed.count(), point);
     std::fflush(stderr);
 }
+
+namespace {
+long long NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+TTimingSpan::TTimingSpan(const char* point) : Point(point)
+{
+    if (TimingTraceEnabled())
+        StartNs = NowNs();
+}
+
+TTimingSpan::~TTimingSpan()
+{
+    if (StartNs < 0)
+        return;
+    const long long end = NowNs();
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - Origin;
+    std::fprintf(stderr, "kexora-timing: %.1f %s %.3f ms\n", elapsed.count(), Point,
+                 static_cast<double>(end - StartNs) / 1e6);
+    std::fflush(stderr);
+}

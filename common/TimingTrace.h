@@ -7,3 +7,19 @@
 // nothing but test one cached flag.
 bool TimingTraceEnabled();
 void TraceTiming(const char* point);
+
+// Traces how long a stretch of work takes: its end is printed as
+// "kexora-timing: <ms> <point> <duration> ms", the duration in milliseconds
+// with microseconds. Costs nothing but the flag's test when the
+// trace is off.
+class TTimingSpan {
+public:
+    explicit TTimingSpan(const char* point);
+    ~TTimingSpan();
+    TTimingSpan(const TTimingSpan&) = delete;
+    TTimingSpan& operator=(const TTimingSpan&) = delete;
+
+private:
+    const char* Point;
+    long long StartNs = -1;
+};

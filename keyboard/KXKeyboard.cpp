@@ -26,13 +26,26 @@ QColor ToQColor(TColor c)
 constexpr TColor ZoneShades[10] = {0x000000, 0x111100, 0x110000, 0x110011, 0x000011,
                                    0x001100, 0x111100, 0x110000, 0x110011, 0x001111};
 
+constexpr TColor ZoneShade(int zone)
+{
+    return ZoneShades[zone < 0 || zone > 9 ? 0 : zone];
+}
+
+// The Shift keys, and the finger zones of the little fingers that hold them.
+constexpr int LeftShiftKey = 42, RightShiftKey = 54;
+constexpr int LeftLittleZone = 1, RightLittleZone = 8;
+
 constexpr int LargeFontSize = 20;
 constexpr int SmallFontSize = 12; // for keys whose built-in text is a word
+
+// Up to this many keys to repaint are asked for one by one.
+constexpr std::size_t SeparateUpdates = 4;
 
 } // namespace
 
 TKXKeyboard::TKXKeyboard(QWidget* owner, TKeyboardMode mode) : QWidget(owner), KeyboardMode(mode)
 {
+    KeyHint.OnChange = [this](const THintKeys& before) { HintChanged(before); };
     SetDefaultKeyboard();
     SetDefaultLayout();
     SetDefaultPalette();
@@ -65,7 +78,11 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
     if (!Enabled || KeyboardMode != TKeyboardMode::Interactive)
         return true;
     std::uint8_t character = 0;
+    // The repaints of this event and of what the receiver changes (the hint
+    // moving on) go out together.
     Gathering = true;
+    if (down)
+        KeyHint.KeyDown();
     // Every key re-samples Shift, Ctrl, Alt and Caps Lock; only the keys
     // whose look changed are repainted.
     for (const auto& button : ButtonList) {
@@ -76,11 +93,14 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
         if (hit)
             character = button->GetChar();
     }
+    // Caps Lock may have changed which keys the next character needs.
+    ApplyHintCharacter();
+    bool pass = true;
+    if (Enabled && OnKey)
+        pass = OnKey(time, scanCode, virtualKey, character, down);
     Gathering = false;
     FlushInvalidKeys();
-    if (Enabled && OnKey)
-        return OnKey(time, scanCode, virtualKey, character, down);
-    return true;
+    return pass;
 }
 
 void TKXKeyboard::InvalidateKey(const QRect& rect)
@@ -93,9 +113,12 @@ void TKXKeyboard::InvalidateKey(const QRect& rect)
 
 void TKXKeyboard::FlushInvalidKeys()
 {
-    if (InvalidKeys.size() == 1) {
-        update(InvalidKeys.front());
-    } else if (!InvalidKeys.empty()) {
+    if (InvalidKeys.size() <= SeparateUpdates) {
+        // A key and the lit keys: a request each costs no memory, a region
+        // would.
+        for (const QRect& rect : InvalidKeys)
+            update(rect);
+    } else {
         // One region for all of them: much cheaper than a repaint request per
         // key when Shift changes every caption. Keys of a row share top and
         // height, so sorted by top and left they form the bands of a region.
@@ -177,7 +200,7 @@ void TKXKeyboard::SetDefaultPalette()
     BorderColor = 0x808080;
     BackgroundColor = 0xFFFFFF;
     for (const auto& button : ButtonList) {
-        const TColor shade = ZoneShades[std::clamp(button->Zone, 0, 9)];
+        const TColor shade = ZoneShade(button->Zone);
         button->BorderColor = 0x808080 - 4 * shade;
         button->Color = 0xE2E2E2 - 3 * shade;
         button->Font.Name = TahomaFontName;
@@ -191,6 +214,104 @@ void TKXKeyboard::PrepareKeys()
 {
     for (const auto& button : ButtonList)
         button->PrepareText();
+    BuildHintTable();
+}
+
+void TKXKeyboard::BuildHintTable()
+{
+    const auto* leftShift = FindButton(LeftShiftKey);
+    const auto* rightShift = FindButton(RightShiftKey);
+    int middle = 0; // of the key area, for keys of no hand's fingers
+    for (const auto& button : ButtonList)
+        middle = std::max(middle, button->Left + button->Width);
+    middle /= 2;
+    for (int capsLock = 0; capsLock < 2; ++capsLock) {
+        auto& table = HintTables[capsLock];
+        table.fill(THintKeys{});
+        // A key that types the character without Shift wins over one that
+        // types it with Shift; among keys of the same kind, the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool withShift = pass == 1;
+            for (const auto& button : ButtonList) {
+                // Caps Lock turns the Shift state of letter keys round.
+                const bool shiftedChar = withShift != (capsLock && button->KeyType == ktLetter);
+                const std::uint8_t ch = shiftedChar ? button->ShiftValue : button->Value;
+                if (ch == 0 || !table[ch].Empty())
+                    continue;
+                THintKeys& keys = table[ch];
+                keys.Key = button->ScanCode;
+                keys.Zone = button->Zone;
+                if (!withShift)
+                    continue;
+                // The Shift key of the other hand.
+                const bool leftHand = button->Zone >= 1 && button->Zone <= 4 ? true
+                                      : button->Zone >= 5 && button->Zone <= 8
+                                          ? false
+                                          : button->Left + button->Width / 2 < middle;
+                const auto* shift = leftHand ? rightShift : leftShift;
+                if (shift) {
+                    keys.Shift = shift->ScanCode;
+                    keys.ShiftZone = leftHand ? RightLittleZone : LeftLittleZone;
+                }
+            }
+        }
+    }
+    // The layout may have moved the expected character to other keys.
+    ApplyHintCharacter();
+}
+
+void TKXKeyboard::SetHintCharacter(std::uint8_t character)
+{
+    HintCharacter = character;
+    ApplyHintCharacter();
+}
+
+void TKXKeyboard::ApplyHintCharacter()
+{
+    const bool capsLock = KeyboardMode == TKeyboardMode::Interactive && IsCapsLockOn();
+    KeyHint.SetExpected(HintKeysFor(HintCharacter, capsLock));
+}
+
+void TKXKeyboard::HintChanged(const THintKeys& before)
+{
+    const THintKeys& now = KeyHint.Lit();
+    // A key that stays lit in the same colour keeps its look.
+    if (before.Key != now.Key || before.Zone != now.Zone) {
+        MarkHinted(before.Key, false, 0);
+        MarkHinted(now.Key, true, now.Zone);
+    }
+    if (before.Shift != now.Shift || before.ShiftZone != now.ShiftZone) {
+        MarkHinted(before.Shift, false, 0);
+        MarkHinted(now.Shift, true, now.ShiftZone);
+    }
+    if (OnHintChange)
+        OnHintChange();
+}
+
+void TKXKeyboard::MarkHinted(int scanCode, bool hinted, int zone)
+{
+    if (scanCode == 0)
+        return;
+    TKXKeyboardButton* button = FindButton(scanCode);
+    if (!button || (button->Hinted == hinted && button->HintZone == zone))
+        return;
+    button->Hinted = hinted;
+    button->HintZone = zone;
+    if (isVisible())
+        InvalidateKey(button->Rect());
+}
+
+TColor TKXKeyboard::HintColor(int zone)
+{
+    // Twice the zone's step away from the plain grey face; the grey keys of
+    // no finger get darker instead.
+    const TColor shade = ZoneShade(zone);
+    return shade == 0 ? DarkerColor(0xE2E2E2, 20) : 0xE2E2E2 - 6 * shade;
+}
+
+TColor TKXKeyboard::HintBorderColor(int zone)
+{
+    return DarkerColor(0x808080 - 4 * ZoneShade(zone), 35);
 }
 
 void TKXKeyboard::RefreshKeys()

@@ -2,9 +2,11 @@
 
 #include "common/Colors.h"
 #include "keyboard/KXKeyboardButton.h"
+#include "keyboard/KeyHint.h"
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +27,11 @@ using TKeyboardEvent = std::function<bool(std::uint32_t time, int scanCode, int 
 // types under the loaded layout, and draws the keys with live feedback
 // (pressed keys, shifted characters while Shift or, on letters, Caps Lock is
 // in effect). A key event repaints only the keys whose look changed.
+//
+// It can also show the way to the next character: the next-key hint lights
+// the key that types it (and the Shift key of the other hand for a shifted
+// character) in a stronger shade of the key's finger-zone colour with an
+// outline, at once or after a pause of the user's.
 //
 // A keyboard made for display only takes no key events: it draws its layout
 // unshifted, with the key colours its owner sets (a heat map, say).
@@ -93,9 +100,10 @@ public:
     // The name that prefixes the remembered settings (objectName).
     std::string Name() const { return objectName().toStdString(); }
 
-    // Remembered settings: Name + ".Visible", ".BorderColor", ".BackgroundColor"
-    // in the section. TOptions reads and writes like TIniOptions
-    // (ReadBool/ReadColor/WriteBool/WriteColor with section, key, value, and
+    // Remembered settings: Name + ".Visible", ".BorderColor", ".BackgroundColor",
+    // ".Hint" (the mode's number) and ".HintDelay" (ms) in the section.
+    // TOptions reads and writes like TIniOptions (ReadBool/ReadColor/
+    // ReadInteger and the Write functions with section, key, value, and
     // optionally GetLastError). Both return false when the store reported a failure for
     // any of the settings (the settings are applied or written as far as
     // they could be).
@@ -107,6 +115,24 @@ public:
     static bool IsCtrlPressed();
     static bool IsAltPressed();
     static bool IsCapsLockOn();
+
+    // The next-key hint. The owner tells it the character to type next (0:
+    // none); the keyboard lights its keys as the hint's mode and delay say.
+    void SetHintCharacter(std::uint8_t character);
+    // The keys that would be lit for a character under the loaded layout,
+    // with Caps Lock off or on (on, a capital letter needs no Shift and a
+    // small one does).
+    const THintKeys& HintKeysFor(std::uint8_t character, bool capsLock = false) const
+    {
+        return HintTables[capsLock ? 1 : 0][character];
+    }
+    TKeyHint& Hint() { return KeyHint; }
+    const TKeyHint& Hint() const { return KeyHint; }
+    // Called after the lit keys changed (TKeyHint::Lit).
+    std::function<void()> OnHintChange;
+    // The face and the outline of a lit key whose finger has the zone.
+    static TColor HintColor(int zone);
+    static TColor HintBorderColor(int zone);
 
     QSize sizeHint() const override { return size(); }
 
@@ -120,10 +146,20 @@ protected:
 
 private:
     void FlushInvalidKeys();
+    // Marks and repaints the keys whose hint changed.
+    void HintChanged(const THintKeys& before);
+    void MarkHinted(int scanCode, bool hinted, int zone);
+    // Works out which keys light up for each character.
+    void BuildHintTable();
+    // Tells the hint the keys of the character as Caps Lock is now.
+    void ApplyHintCharacter();
     // Samples the modifier state for every key and prepares the keys whose
     // look changed.
     void RefreshKeys();
     TKeyboardMode KeyboardMode;
+    TKeyHint KeyHint;
+    std::array<THintKeys, 256> HintTables[2]{}; // Caps Lock off, on
+    std::uint8_t HintCharacter = 0;
     std::unique_ptr<TKeySubscription> Subscription;
 
     std::vector<std::unique_ptr<TKXKeyboardButton>> ButtonList;
@@ -154,6 +190,12 @@ template <class TOptions> bool TKXKeyboard::LoadState(TOptions& options, const s
     ok = !StoreReportsFailure(options) && ok;
     BackgroundColor = options.ReadColor(section, name + ".BackgroundColor", BackgroundColor);
     ok = !StoreReportsFailure(options) && ok;
+    const int hint = options.ReadInteger(section, name + ".Hint", static_cast<int>(KeyHint.Mode()));
+    ok = !StoreReportsFailure(options) && ok;
+    const int delay = options.ReadInteger(section, name + ".HintDelay", KeyHint.Delay());
+    ok = !StoreReportsFailure(options) && ok;
+    KeyHint.SetDelay(delay);
+    KeyHint.SetMode(HintModeFromInt(hint));
     setVisible(visible);
     update();
     return ok;
@@ -168,6 +210,10 @@ template <class TOptions> bool TKXKeyboard::SaveState(TOptions& options, const s
     options.WriteColor(section, name + ".BorderColor", BorderColor);
     ok = !StoreReportsFailure(options) && ok;
     options.WriteColor(section, name + ".BackgroundColor", BackgroundColor);
+    ok = !StoreReportsFailure(options) && ok;
+    options.WriteInteger(section, name + ".Hint", static_cast<int>(KeyHint.Mode()));
+    ok = !StoreReportsFailure(options) && ok;
+    options.WriteInteger(section, name + ".HintDelay", KeyHint.Delay());
     ok = !StoreReportsFailure(options) && ok;
     return ok;
 }

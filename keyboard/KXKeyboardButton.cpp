@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -20,6 +21,8 @@ int PointsToPixels(int points)
 {
     return (points * 96 + 36) / 72;
 }
+
+constexpr int HintOutlineWidth = 3;
 
 // The rounded rectangle covering [l, r) x [t, b), the outline inside it, with
 // corner ellipses of w x h.
@@ -100,14 +103,17 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
     painter.setClipRect(rect);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    TColor face = Color;
+    // A key lit by the hint has a stronger face of its finger's colour and a
+    // thick outline; pressed, it is lighter like any other key.
+    const TColor base = Hinted ? TKXKeyboard::HintColor(HintZone) : Color;
+    TColor face = base;
     if (DrawnPressed) {
-        face = LighterColor(Color, 60);
+        face = LighterColor(base, 60);
         painter.setBrush(ToQColor(face));
         painter.setPen(ToQColor(0x000000));
         RoundRect(painter, l, t, r, b, Radius, Radius);
     } else {
-        painter.setBrush(ToQColor(Color));
+        painter.setBrush(ToQColor(face));
         painter.setPen(ToQColor(BorderColor));
         RoundRect(painter, l, t, r, b, Radius, Radius);
         if (Home) {
@@ -115,11 +121,21 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
             // rounded square of the key's colour laid over it.
             const QRect inner(l + 10, t + 10, Width - 20, Height - 20);
             painter.fillRect(inner, ToQColor(0xFFFFFF));
-            painter.setBrush(ToQColor(Color));
-            painter.setPen(ToQColor(Color));
+            painter.setBrush(ToQColor(face));
+            painter.setPen(ToQColor(face));
             RoundRect(painter, l + 10, t + 10, r - 10, b - 10, 12, 12);
-            painter.fillRect(QRect(l + 11, t + 11, Width - 22, Height - 22), ToQColor(Color));
+            painter.fillRect(QRect(l + 11, t + 11, Width - 22, Height - 22), ToQColor(face));
         }
+    }
+    if (Hinted) {
+        QPen outline(ToQColor(TKXKeyboard::HintBorderColor(HintZone)));
+        outline.setWidth(HintOutlineWidth);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        const double inset = HintOutlineWidth / 2.0;
+        painter.drawRoundedRect(
+            QRectF(l + inset, t + inset, Width - HintOutlineWidth, Height - HintOutlineWidth),
+            Radius / 2.0, Radius / 2.0);
     }
     const TTextLook& look = Looks[DrawnShift ? 1 : 0];
     if (!look.Text.isEmpty()) {

@@ -61,6 +61,10 @@ public:
     // Pressed or Shift changed: the key looks different. Ctrl and Alt change
     // no pixel, so a change of theirs alone repaints nothing.
     bool LookChanged = false;
+    // Lit by the next-key hint, in the colours of the finger zone HintZone
+    // (the Shift key takes its little finger's).
+    bool Hinted = false;
+    int HintZone = 0;
 
     // The character the key types in the sampled Shift state.
     std::uint8_t GetChar() const { return DrawnShift ? ShiftValue : Value; }

@@ -57,7 +57,10 @@ bool TStatisticFile::Parse(std::string_view text, std::vector<TStatTask>& tasks)
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        // A last line without its line end may be the torn end of a write
+        // that a crash cut short: what it holds is dropped unless it is whole.
+        const bool unended = end == std::string_view::npos;
+        std::size_t next = unended ? text.size() : end + 1;
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(pos, end - pos);
@@ -76,11 +79,11 @@ bool TStatisticFile::Parse(std::string_view text, std::vector<TStatTask>& tasks)
         const std::size_t tab1 = line.find('\t');
         const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
         if (tab2 == std::string_view::npos)
-            return Fail(TStatFileError::TooFewFields, lineNumber);
+            return unended || Fail(TStatFileError::TooFewFields, lineNumber);
         // The typed character ends at the next TAB, if any; only the first
         // character of each field counts.
         if (tab2 == tab1 + 1 || tab2 + 1 >= line.size() || line[tab2 + 1] == '\t')
-            return Fail(TStatFileError::EmptyCharacter, lineNumber);
+            return unended || Fail(TStatFileError::EmptyCharacter, lineNumber);
         int interval = 0;
         if (!ReadInteger(line.substr(0, tab1), interval) || interval < 0)
             return Fail(TStatFileError::BadInterval, lineNumber);

@@ -46,7 +46,9 @@ struct TStatFileTime {
 // Reads statistics files: the text of one session's keystroke log, a "*" line
 // opening each task and one line per keystroke of three TAB-separated fields
 // (interval in milliseconds, expected character, typed character), lines
-// ended by CR LF or LF. No Qt, no global state: safe to call from any thread.
+// ended by CR LF or LF. A last line without its line end that is not a whole
+// keystroke is the torn end of a write a crash cut short and is dropped. No
+// Qt, no global state: safe to call from any thread.
 class TStatisticFile {
 public:
     // A file larger than this is refused: a day of non-stop typing writes a

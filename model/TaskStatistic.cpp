@@ -1,7 +1,7 @@
 #include "model/TaskStatistic.h"
 
-#include "common/AtomicFile.h"
 #include "common/Messages.h"
+#include "model/StatisticSaver.h"
 
 #include <cerrno>
 #include <charconv>
@@ -22,13 +22,21 @@ namespace {
 int RememberedTempo = 0;
 } // namespace
 
-TTaskStatistic::TTaskStatistic(const TStatisticUser* user) : Start(std::chrono::system_clock::now())
+namespace {
+std::string StatisticFolder(const TStatisticUser* user)
 {
-    if (user) {
-        const std::string userFolder = user->GetFolder();
-        if (!userFolder.empty())
-            Folder = (fs::path(userFolder) / user->GetLanguage() / "Statistic").string();
-    }
+    if (!user)
+        return std::string();
+    const std::string userFolder = user->GetFolder();
+    if (userFolder.empty())
+        return std::string();
+    return (fs::path(userFolder) / user->GetLanguage() / "Statistic").string();
+}
+} // namespace
+
+TTaskStatistic::TTaskStatistic(const TStatisticUser* user)
+    : Folder(StatisticFolder(user)), Start(std::chrono::system_clock::now()), File(Folder, Start)
+{
 }
 
 void TTaskStatistic::Reset()
@@ -124,71 +132,44 @@ double TTaskStatistic::GetStability() const
     return std::pow(2.0, -(IntervalStats.StdDev() / IntervalStats.Mean()));
 }
 
-std::string TTaskStatistic::FormatStartTime(TTimePoint time)
-{
-    const std::time_t t = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d-%H-%M-%S", &local);
-    return buffer;
-}
-
 std::string TTaskStatistic::GetFileName() const
 {
-    if (Folder.empty())
-        return std::string();
-    if (!ClaimedName.empty())
-        return ClaimedName;
-    return (fs::path(Folder) / (FormatStartTime(Start) + ".stat")).string();
+    return File.FileName();
 }
 
-void TTaskStatistic::ClaimFileName()
+std::string TTaskStatistic::TakeUnsavedLines()
 {
-    // Two sessions started in the same second, or in the hour that repeats
-    // when daylight saving ends, would share a name: the first save takes
-    // the name by creating the file, and a name taken already moves on to the
-    // next free second. Files of other sessions are never replaced.
-    TTimePoint time = Start;
-    int lastError = 0;
-    for (int attempt = 0; attempt < MaxNameAttempts; ++attempt, time += std::chrono::seconds(1)) {
-        const std::string name = (fs::path(Folder) / (FormatStartTime(time) + ".stat")).string();
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
-            std::fclose(file);
-            ClaimedName = name;
-            return;
-        }
-        lastError = errno;
-        if (lastError != EEXIST)
-            break;
+    std::size_t total = 0;
+    for (std::size_t i = SavedLines; i < Log.size(); ++i)
+        total += Log[i].size() + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    for (; SavedLines < Log.size(); ++SavedLines) {
+        bytes += Log[SavedLines];
+        bytes += "\r\n";
     }
-    throw std::runtime_error("Can't create a statistics file in " + Folder + ": " +
-                             std::strerror(lastError ? lastError : EEXIST));
+    return bytes;
+}
+
+bool TTaskStatistic::HasFolder() const
+{
+    if (Folder.empty())
+        ShowMessage("Error [92ED706F]: Can't save user data!");
+    return !Folder.empty();
 }
 
 void TTaskStatistic::Save()
 {
-    if (Folder.empty()) {
-        ShowMessage("Error [92ED706F]: Can't save user data!");
+    if (!HasFolder())
         return;
-    }
-    std::error_code ec;
-    fs::create_directories(Folder, ec);
-    if (ec)
-        throw std::runtime_error("Can't create the folder " + Folder + ": " + ec.message());
-
-    std::string bytes;
-    std::size_t total = 0;
-    for (const std::string& line : Log)
-        total += line.size() + 2;
-    bytes.reserve(total);
-    for (const std::string& line : Log) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    if (ClaimedName.empty())
-        ClaimFileName();
+    File.Add(TakeUnsavedLines());
     std::string error;
-    if (!WriteFileAtomically(ClaimedName, bytes, error))
+    if (!File.Write(error))
         throw std::runtime_error(error);
+}
+
+void TTaskStatistic::Save(TStatisticSaver& saver)
+{
+    if (HasFolder())
+        saver.Save(TakeUnsavedLines());
 }

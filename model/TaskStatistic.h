@@ -2,6 +2,7 @@
 
 #include "common/HighResolutionTimer.h"
 #include "model/MathStatistic.h"
+#include "model/StatisticFileWriter.h"
 #include "model/StatisticUser.h"
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class TStatisticSaver;
 
 // Records every keystroke of the tasks of one training session, measures the
 // current task and keeps the session's keystroke log, saved as one statistics
@@ -23,12 +26,17 @@ public:
     void Reset();
     // time: a reading of the millisecond clock, or 0 to read our own.
     void AddKeystroke(std::uint32_t time, std::uint8_t expected, std::uint8_t typed);
-    // Writes the log to the session's file, replacing it. The first save
-    // names the file after the start time, or the next second whose name no
-    // other file has taken. Throws
-    // std::runtime_error naming the file when it cannot be written; the log
-    // stays whole for the next attempt.
+    // Writes the lines logged since the last save to the session's file. The
+    // first save names the file after the start time, or the next second
+    // whose name no other file has taken. Throws std::runtime_error naming
+    // the file when it cannot be written; the lines are kept and the next
+    // save writes them all.
     void Save();
+    // The same through the session's saver, which writes on its own thread.
+    void Save(TStatisticSaver& saver);
+    // The lines logged since the last save, each ended by CR LF; they count
+    // as saved from now on.
+    std::string TakeUnsavedLines();
 
     const std::string& GetFolder() const { return Folder; }
     // The statistics file of this session (empty without a folder); before
@@ -51,22 +59,30 @@ public:
     // For tests and replays: the clock read when no time is given, and the
     // start time that names the file.
     void SetClock(TClock clock) { Clock = std::move(clock); }
-    void SetStartTime(TTimePoint start) { Start = start; }
+    void SetStartTime(TTimePoint start)
+    {
+        Start = start;
+        File.SetStartTime(start);
+    }
 
     // Seconds after the start time tried for a free name.
-    static constexpr int MaxNameAttempts = 3600;
+    static constexpr int MaxNameAttempts = TStatisticFileWriter::MaxNameAttempts;
 
     // "yyyy-mm-dd-hh-nn-ss" in local time.
-    static std::string FormatStartTime(TTimePoint time);
+    static std::string FormatStartTime(TTimePoint time)
+    {
+        return TStatisticFileWriter::FormatStartTime(time);
+    }
 
 private:
     std::uint32_t ReadClock() const { return Clock ? Clock() : Timer.Now(); }
-    void ClaimFileName();
+    bool HasFolder() const;
 
     std::string Folder;
     TTimePoint Start;
-    std::string ClaimedName; // the file this session writes, once taken
     std::vector<std::string> Log;
+    std::size_t SavedLines = 0; // lines of Log handed to a save
+    TStatisticFileWriter File;
     TMathStatistic IntervalStats;
     THighResolutionTimer Timer;
     TClock Clock;

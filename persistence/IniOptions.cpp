@@ -1,5 +1,6 @@
 #include "persistence/IniOptions.h"
 
+#include "common/Messages.h"
 #include "persistence/IniDocument.h"
 #include "persistence/IniFile.h"
 
@@ -77,9 +78,20 @@ bool TIniOptions::EndDeferred()
         ok = ok && document.Set(section, key, value);
     KeptWrites.clear();
     ok = ok && file.Save(document);
-    if (!ok)
+    if (!ok) {
         LastError = "Error while inifile writing";
+        ReportUnwritable();
+    }
     return ok;
+}
+
+void TIniOptions::ReportUnwritable()
+{
+    if (UnwritableReported)
+        return;
+    UnwritableReported = true;
+    ShowMessage("Can't save the settings in " + FileName +
+                ": the file cannot be written. Settings changed now will not be kept.");
 }
 
 bool TIniOptions::Find(const std::string& section, const std::string& key, std::string& value)
@@ -102,12 +114,18 @@ bool TIniOptions::Find(const std::string& section, const std::string& key, std::
 bool TIniOptions::Store(const std::string& section, const std::string& key,
                         const std::string& value)
 {
-    if (DeferDepth == 0)
-        return TIniFile(FileName).WriteValue(section, key, value);
+    if (DeferDepth == 0) {
+        const bool ok = TIniFile(FileName).WriteValue(section, key, value);
+        if (!ok)
+            ReportUnwritable();
+        return ok;
+    }
     std::string ignored;
     // A file that cannot be read is never written over, deferred or not.
-    if (!Find(section, key, ignored) || !Deferred->Set(section, key, value))
+    if (!Find(section, key, ignored) || !Deferred->Set(section, key, value)) {
+        ReportUnwritable();
         return false;
+    }
     KeptWrites.emplace_back(section, key, value);
     return true;
 }

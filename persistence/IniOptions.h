@@ -36,6 +36,10 @@ public:
 // written together in one replacement of the file: a window that reads many
 // settings from a fresh profile writes it once, not once per setting. A write
 // that fails there is reported by EndDeferred, not by the call that made it.
+//
+// The first write that fails in the life of a store, defaults and deferred
+// writes included, is also told to the user (ShowMessage, naming the file);
+// later failures of the same store only set GetLastError().
 class TIniOptions {
 public:
     TIniOptions(std::string fileName, bool writable);
@@ -86,15 +90,18 @@ public:
     static std::string ColorToText(TColor value);
 
 private:
-    void MendValue(const std::string& section, const std::string& key, const std::string& defaultText);
+    void MendValue(const std::string& section, const std::string& key,
+                   const std::string& defaultText);
     // The value in the file (or in the deferred copy); false when unreadable.
     bool Find(const std::string& section, const std::string& key, std::string& value);
     // Stores a value now, or keeps it for the end of the deferred scope.
     bool Store(const std::string& section, const std::string& key, const std::string& value);
+    void ReportUnwritable();
 
     bool Writable;
     std::string FileName;
     std::string LastError;
+    bool UnwritableReported = false;
 
     int DeferDepth = 0;
     std::unique_ptr<TIniDocument> Deferred; // the file as read, with the kept writes

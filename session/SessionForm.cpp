@@ -1,10 +1,12 @@
 #include "session/SessionForm.h"
 
 #include "common/Messages.h"
+#include "common/TimingTrace.h"
 #include "keyboard/CourseKeys.h"
 #include "keyboard/KXKeyboard.h"
 #include "model/Course.h"
 #include "model/KXBase.h"
+#include "model/StatisticSaver.h"
 #include "model/Task.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
@@ -16,6 +18,7 @@
 #include "platform/SoundRing.h"
 #include "platform/TrayIcon.h"
 #include "session/CourseStore.h"
+#include "session/KXFingerHint.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
@@ -29,12 +32,14 @@
 #include <QApplication>
 #include <QHideEvent>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTime>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <stdexcept>
 
@@ -63,6 +68,7 @@ enum : int {
     vkF4 = 115,
     vkF5 = 116,
     vkF6 = 117,
+    vkF7 = 118,
     vkF8 = 119,
     vkF10 = 121,
     vkF11 = 122,
@@ -73,14 +79,24 @@ const char* const DefaultStatusLine0 =
     "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome  "
     "<color value=#EEEEEE>F3:</color>Keyboard  <color value=#EEEEEE>F4:</color>Statistics  "
     "<color value=#EEEEEE>F5:</color>View  <color value=#EEEEEE>F6:</color>Change Status Bar  "
-    "<color value=#EEEEEE>F10:</color>About  <color value=#EEEEEE>PgUp/PgDn:</color>Metronome "
-    "Tempo [[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
+    "<color value=#EEEEEE>F7:</color>Hint  <color value=#EEEEEE>F10:</color>About  <color "
+    "value=#EEEEEE>PgUp/PgDn:</color>Tempo "
+    "[[METRONOME_TEMPO]]<space><color value=#EEEEEE>Esc:</color>Exit";
 const char* const DefaultStatusLine1 =
     "<color value=#EEEEEE>[USERNAME]</color><space/>   Max Proficiency: <color "
     "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm   "
     "Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
     "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
     "value=#EEEEEE>[TASKS_TIME]</color>min.[COURSE]   <color value=#EEEEEE>[HH]:[MM]</color>";
+
+// The current task's figures while it is typed.
+const char* const DefaultFiguresLine =
+    "This task: <color value=#EEEEEE>[TASK_CPM]</color>cpm   Errors: <color "
+    "value=#EEEEEE>[TASK_ERRORS]</color>";
+
+// The fingers by finger zone, as messages of the window.
+const char* const FingerMessages[] = {nullptr,    "Finger.1", "Finger.2", "Finger.3", "Finger.4",
+                                      "Finger.5", "Finger.6", "Finger.7", "Finger.8", "Finger.9"};
 
 // The metronome calls one handler for the whole program, on its own thread.
 // Only the sound ring is touched there; it is filled before the metronome can
@@ -91,6 +107,24 @@ QString TwoDigits(int v)
 {
     return QString::asprintf("%02d", v);
 }
+
+// The on-screen keyboard takes no keys while the manual, the about box or the
+// settings are open over the session: their keys reach them untouched, and
+// none is drawn pressed behind them. It takes keys again as it did before.
+class TKeyboardPause {
+public:
+    explicit TKeyboardPause(TKXKeyboard& keyboard) : Keyboard(keyboard), Was(keyboard.Enabled)
+    {
+        Keyboard.Enabled = false;
+    }
+    ~TKeyboardPause() { Keyboard.Enabled = Was; }
+    TKeyboardPause(const TKeyboardPause&) = delete;
+    TKeyboardPause& operator=(const TKeyboardPause&) = delete;
+
+private:
+    TKXKeyboard& Keyboard;
+    bool Was;
+};
 
 } // namespace
 
@@ -140,6 +174,10 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     UpdateTimer->setObjectName("UpdateTimer");
     UpdateTimer->setInterval(1000);
     connect(UpdateTimer, &QTimer::timeout, this, [this] { Run("actStatusBarUpdate"); });
+    FiguresTimer = new QTimer(this);
+    FiguresTimer->setObjectName("FiguresTimer");
+    FiguresTimer->setInterval(250);
+    connect(FiguresTimer, &QTimer::timeout, this, [this] { UpdateTaskFigures(); });
 
     // 1. The messages of the window and the texts of the components above.
     Localise();
@@ -187,12 +225,27 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FTask->OnError = [this] { CALLBACK_TaskError(); };
     FTask->OnCorrect = [this] { CALLBACK_TaskCorrect(); };
     FTask->OnComplete = [this] { CALLBACK_TaskComplete(); };
+    // The statistics file is written off the interface thread; a failure is
+    // shown here, in the session, after the key that finished the task.
+    FSaver = std::make_unique<TStatisticSaver>(FTask->Statistic().GetFolder(),
+                                               FTask->Statistic().StartTime());
+    FSaver->SetFailureHandler([this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this, [message] { ShowMessage(message); }, Qt::QueuedConnection);
+    });
 
     // 10. The task view.
     FTaskView = new TKXTaskVisualizer(pnWorkPanel);
     FTaskView->setObjectName("Task");
     FTaskView->SetCharset(charset);
     FTaskView->AttachTask(FTask.get());
+    // After the view has drawn the change, the hint moves to the next
+    // character.
+    FTask->OnChange = [this, viewChange = std::move(FTask->OnChange)] {
+        if (viewChange)
+            viewChange();
+        TaskChanged();
+    };
 
     // 11. The statistics panel.
     FStatistic = new TKXTaskStatisticVisualizer(pnWorkPanel);
@@ -208,11 +261,27 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FStatusBar->setObjectName("StatusBar");
     FStatusBar->SetCharset(charset);
 
+    // The finger hint under the keyboard follows the keys the hint lights.
+    FFingerHint = new TKXFingerHint(pnWorkPanel);
+    FFingerHint->setObjectName("FingerHint");
+    FKeyboard->OnHintChange = [this] { FFingerHint->SetKeys(FKeyboard->Hint().Lit()); };
+    // The task's figures under it, in the status bar's style.
+    FTaskFigures = new TKXStatusBar(pnWorkPanel);
+    FTaskFigures->setObjectName("TaskFigures");
+    FTaskFigures->SetCharset(charset);
+    FTaskFigures->setText(QString::fromLatin1(DefaultFiguresLine));
+
     // 13. Sounds.
     OpenSounds();
 
     // 14. The texts of the components made since the first localisation.
     FormLanguageUpdate();
+    {
+        std::array<QString, TKXFingerHint::FingerZones> names;
+        for (std::size_t zone = 1; zone < names.size(); ++zone)
+            names[zone] = GetMessage(QString::fromLatin1(FingerMessages[zone]));
+        FFingerHint->SetTexts(names, GetMessage("Finger.WithShift"));
+    }
 
     // 15. The first status bar line.
     if (lbStatusBar->count() > 0) {
@@ -220,6 +289,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         lbStatusBar->setCurrentRow(0);
     }
     Run("actStatusBarUpdate");
+    UpdateTaskFigures(/*force=*/true);
 
     // 16. The remembered settings; ends with the layout.
     {
@@ -233,8 +303,11 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     FKeyboard->show();
     FTaskView->show();
     FStatusBar->show();
+    FFingerHint->show();
+    FTaskFigures->show();
     FStatistic->hide();
     UpdateTimer->start();
+    FiguresTimer->start();
 }
 
 TSessionForm::~TSessionForm()
@@ -253,6 +326,15 @@ void TSessionForm::DeclareMessages()
                "Error opening sound device. Kexora goes on without sound; to turn sound off, "
                "clear \"Play sounds\" in the settings (F8 in the session, or "
                "\"Settings\" in the start window).");
+    AddMessage("ERR.TasksNotSaved",
+               "Finished tasks not saved: %1. The statistics file cannot be written (is the "
+               "disk full?).//Free some space and choose Retry, or Cancel to leave without "
+               "them.");
+    for (std::size_t zone = 1; zone < TKXFingerHint::DefaultNames.size(); ++zone)
+        AddMessage(QString::fromLatin1(FingerMessages[zone]),
+                   QString::fromLatin1(TKXFingerHint::DefaultNames[zone]));
+    // %1: the finger of the key, %2: the finger on Shift.
+    AddMessage("Finger.WithShift", TKXFingerHint::DefaultWithShift);
     // The course's place in status line 1: characters unlocked and of how
     // many, then, once one has been unlocked, the newest.
     AddMessage("Course.Progress", "   Course: <color value=#EEEEEE>%1</color> of "
@@ -373,6 +455,7 @@ void TSessionForm::CreateActions()
         {"actChangeWorkspace", &TSessionForm::actChangeWorkspaceExecute},
         {"actStatusBarUpdate", &TSessionForm::actStatusBarUpdateExecute},
         {"actStatusBarTurn", &TSessionForm::actStatusBarTurnExecute},
+        {"actHintMode", &TSessionForm::actHintModeExecute},
     };
     for (const TEntry& entry : entries) {
         auto* action = new QAction(this);
@@ -463,6 +546,9 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
     case vkF6:
         Run("actStatusBarTurn");
         break;
+    case vkF7:
+        Run("actHintMode");
+        break;
     case vkF8:
         Run("actShowSettings");
         break;
@@ -509,13 +595,9 @@ void TSessionForm::CALLBACK_TaskComplete()
     // keys that come meanwhile for the next task: handled here, they would
     // reach a finished task and be lost.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const TTimingSpan span("task end");
     TTaskStatistic& statistic = FTask->Statistic();
-    try {
-        statistic.Save();
-    } catch (const std::exception& error) {
-        // The keystrokes stay in the log; the next save writes them all.
-        ShowMessage(error.what());
-    }
+    statistic.Save(*FSaver);
     FTasksTime += statistic.GetTaskTime();
     FTasksCount += 1;
     FCharsCount += statistic.GetKeyCount();
@@ -544,6 +626,20 @@ void TSessionForm::actExitExecute()
     close();
 }
 
+void TSessionForm::done(int result)
+{
+    // The tasks of the session are on disk before it ends; when the disk is
+    // full the user may free space and try again.
+    if (FSaver) {
+        for (int unsaved = FSaver->Flush(); unsaved > 0; unsaved = FSaver->Flush()) {
+            const QString text = GetMessage("ERR.TasksNotSaved").arg(unsaved);
+            if (!AskRetry(text.toStdString()))
+                break;
+        }
+    }
+    TMultilangForm::done(result);
+}
+
 void TSessionForm::actShowHideKeyboardExecute()
 {
     FKeyboard->setVisible(!FKeyboard->isVisible());
@@ -552,7 +648,10 @@ void TSessionForm::actShowHideKeyboardExecute()
 void TSessionForm::actShowAboutExecute()
 {
     if (SessionHooks().ShowAbout) {
-        SessionHooks().ShowAbout(this);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowAbout(this);
+        }
         TakeFocusBack();
     }
 }
@@ -560,13 +659,19 @@ void TSessionForm::actShowAboutExecute()
 void TSessionForm::actShowIntroductionExecute()
 {
     if (SessionHooks().ShowIntroduction) {
-        SessionHooks().ShowIntroduction(this, *User, false);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowIntroduction(this, *User, false);
+        }
         TakeFocusBack();
     }
 }
 
 void TSessionForm::actShowStatisticExecute()
 {
+    // The window reads the files: the tasks finished so far go to disk first
+    // (what an earlier save could not write is tried once more).
+    FSaver->Flush();
     if (SessionHooks().ShowStatistic) {
         SessionHooks().ShowStatistic(this, *User, *Base);
         TakeFocusBack();
@@ -584,9 +689,11 @@ void TSessionForm::actShowSettingsExecute()
         SaveState(User->Options(), "SessionForm");
     }
     // Keys typed in the window are not the session's.
-    FKeyboard->Enabled = false;
-    const bool saved = SessionHooks().ShowSettings(this, *User);
-    FKeyboard->Enabled = isVisible();
+    bool saved = false;
+    {
+        const TKeyboardPause pause(*FKeyboard);
+        saved = SessionHooks().ShowSettings(this, *User);
+    }
     if (saved) {
         // The metronome's thread plays from a ring that is about to change.
         const bool ticking = FMetronome->IsActive();
@@ -720,6 +827,54 @@ void TSessionForm::actStatusBarTurnExecute()
     FStatusBar->setText(lbStatusBar->item(index)->text());
 }
 
+void TSessionForm::actHintModeExecute()
+{
+    TKeyHint& hint = FKeyboard->Hint();
+    hint.SetMode(NextHintMode(hint.Mode()));
+}
+
+void TSessionForm::TaskChanged()
+{
+    const std::string& text = FTask->Text();
+    const auto position = static_cast<std::size_t>(FTask->Position());
+    FKeyboard->SetHintCharacter(position < text.size() ? static_cast<std::uint8_t>(text[position])
+                                                       : 0);
+    FiguresDue = true;
+}
+
+void TSessionForm::UpdateTaskFigures(bool force)
+{
+    if (!FiguresDue && !force)
+        return;
+    FiguresDue = false;
+    const TTaskStatistic& statistic = FTask->Statistic();
+    const int cpm = statistic.GetProficiency();
+    const int errors = statistic.GetErrorCount();
+    if (cpm == ShownTaskCpm && errors == ShownTaskErrors && !force)
+        return;
+    // Each value set repaints the strip: only what changed.
+    if (cpm != ShownTaskCpm || force)
+        FTaskFigures->setPlaceholder("TASK_CPM", QString::number(cpm));
+    if (errors != ShownTaskErrors || force)
+        FTaskFigures->setPlaceholder("TASK_ERRORS", QString::number(errors));
+    ShownTaskCpm = cpm;
+    ShownTaskErrors = errors;
+    // The strip is as wide as its text; more digits widen it.
+    const int width = FTaskFigures->LaidOutLine().TotalWidth + 2 * TKXStatusBar::HorizontalMargin;
+    if (width != FTaskFigures->width())
+        PlaceUnderKeyboard();
+}
+
+void TSessionForm::PlaceUnderKeyboard()
+{
+    QRect finger(0, 0, 0, FFingerHint->PreferredHeight());
+    QRect figures(0, 0, FTaskFigures->LaidOutLine().TotalWidth + 2 * TKXStatusBar::HorizontalMargin,
+                  FTaskFigures->height());
+    SessionLayout::PlaceUnderKeyboard(FKeyboard->geometry(), FStatusBar->y(), finger, figures);
+    FFingerHint->setGeometry(finger);
+    FTaskFigures->setGeometry(figures);
+}
+
 // --- layout -----------------------------------------------------------------
 
 void TSessionForm::UpdateLayout()
@@ -763,6 +918,9 @@ void TSessionForm::CompileWorkspace(int type)
     FStatusBar->setGeometry(0, SessionLayout::WorkPanelHeight - FStatusBar->height(),
                             SessionLayout::WorkPanelWidth, FStatusBar->height());
     FStatusBar->Refresh();
+    FTaskFigures->SetFont("Arial", 17);
+    FTaskFigures->SetFontColor(0xC0C0C0);
+    FTaskFigures->SetColor(0x000000);
 
     SessionLayout::TControls controls{FTaskView->geometry(), FStatistic->geometry(),
                                       FKeyboard->geometry()};
@@ -773,6 +931,7 @@ void TSessionForm::CompileWorkspace(int type)
     FTaskView->setGeometry(controls.Task);
     FStatistic->move(controls.Statistic.topLeft());
     FKeyboard->move(controls.Keyboard.topLeft());
+    PlaceUnderKeyboard();
     FWallpaper->setGeometry(0, 0, SessionLayout::WorkPanelWidth, SessionLayout::WorkPanelHeight);
     setUpdatesEnabled(updates);
     FWorkspaceType = type;
@@ -854,7 +1013,10 @@ void TSessionForm::FormActivate()
     PendingAutoShow = false;
     QCoreApplication::processEvents();
     if (SessionHooks().ShowIntroduction) {
-        SessionHooks().ShowIntroduction(this, *User, true);
+        {
+            const TKeyboardPause pause(*FKeyboard);
+            SessionHooks().ShowIntroduction(this, *User, true);
+        }
         TakeFocusBack();
     }
 }
@@ -872,8 +1034,10 @@ void TSessionForm::FormDestroy()
     }
     RemoveMouseHook();
     UpdateTimer->stop();
+    FiguresTimer->stop();
     delete FWallpaper;
     FWallpaper = nullptr;
+    FSaver.reset(); // writes what is left, once
     FTask.reset();
     FCourse.reset();
     delete FTaskView;
@@ -884,5 +1048,9 @@ void TSessionForm::FormDestroy()
     FKeyboard = nullptr;
     delete FStatusBar;
     FStatusBar = nullptr;
+    delete FFingerHint;
+    FFingerHint = nullptr;
+    delete FTaskFigures;
+    FTaskFigures = nullptr;
     FMetronome.reset();
 }

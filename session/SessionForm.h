@@ -15,12 +15,14 @@ class TAudioDevice;
 class TCourse;
 class TIniOptions;
 class TKXBase;
+class TKXFingerHint;
 class TKXKeyboard;
 class TKXStatusBar;
 class TKXTaskStatisticVisualizer;
 class TKXTaskVisualizer;
 class TMetronome;
 class TSoundRing;
+class TStatisticSaver;
 class TTask;
 class TTrayIcon;
 class TUser;
@@ -82,6 +84,9 @@ public:
     TKXTaskVisualizer& TaskView() { return *FTaskView; }
     TKXTaskStatisticVisualizer& StatisticPanel() { return *FStatistic; }
     TKXStatusBar& StatusBar() { return *FStatusBar; }
+    TKXFingerHint& FingerHint() { return *FFingerHint; }
+    // The current task's speed and errors, under the finger hint.
+    TKXStatusBar& TaskFigures() { return *FTaskFigures; }
     TMetronome& Metronome() { return *FMetronome; }
     TWallpaper& Wallpaper() { return *FWallpaper; }
     TSoundRing& ClickRing() { return *ClickSounds; }
@@ -97,6 +102,13 @@ public:
     static void SetSoundFolder(const std::string& programFolder);
     // The missing sound device is reported once per run; tests start over.
     static void ForgetSoundMessage();
+
+    // Saves the session's statistics file on a thread of its own.
+    TStatisticSaver& Saver() { return *FSaver; }
+
+    // Ends the modal showing once the completed tasks are on disk, or the
+    // user has been told how many are not and chose to leave without them.
+    void done(int result) override;
 
 protected:
     void DeclareMessages() override;
@@ -132,6 +144,13 @@ private:
     void actChangeWorkspaceExecute();
     void actStatusBarUpdateExecute();
     void actStatusBarTurnExecute();
+    void actHintModeExecute();
+    // The task changed: the hint moves on, the figures are due.
+    void TaskChanged();
+    // The current task's speed and errors, when a key came since the last
+    // time.
+    void UpdateTaskFigures(bool force = false);
+    void PlaceUnderKeyboard();
     void RxTrayIconClick();
     void CompileWorkspace(int type);
     void SaveCourse();
@@ -146,6 +165,7 @@ private:
     QWidget* pnWorkPanel = nullptr;
     QListWidget* lbStatusBar = nullptr;
     QTimer* UpdateTimer = nullptr;
+    QTimer* FiguresTimer = nullptr; // at most four updates of the task's figures a second
     std::unique_ptr<TTrayIcon> RxTrayIcon;
 
     std::unique_ptr<TSoundRing> ClickSounds;
@@ -155,11 +175,14 @@ private:
 
     std::unique_ptr<TCourse> FCourse;
     std::unique_ptr<TTask> FTask;
+    std::unique_ptr<TStatisticSaver> FSaver;
     TWallpaper* FWallpaper = nullptr;
     TKXKeyboard* FKeyboard = nullptr;
     TKXTaskVisualizer* FTaskView = nullptr;
     TKXTaskStatisticVisualizer* FStatistic = nullptr;
     TKXStatusBar* FStatusBar = nullptr;
+    TKXFingerHint* FFingerHint = nullptr;
+    TKXStatusBar* FTaskFigures = nullptr;
     std::unique_ptr<TMetronome> FMetronome;
 
     // Milliseconds; 32 bits would overflow after 24.8 days of task time.
@@ -169,6 +192,9 @@ private:
     int FMaxProQCpm = 0;
     int FWindowPosition = 0;
     int FWorkspaceType = 0;
+    bool FiguresDue = false;
+    int ShownTaskCpm = -1;
+    int ShownTaskErrors = -1;
 
     bool Destroyed = false;
     bool PendingAutoShow = false;

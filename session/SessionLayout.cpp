@@ -1,5 +1,7 @@
 #include "session/SessionLayout.h"
 
+#include <algorithm>
+
 namespace SessionLayout {
 
 QRect FitToMonitor(const QRect& window, const std::vector<QRect>& monitors)
@@ -53,6 +55,17 @@ void ArrangeWorkspace1(TControls& c)
     c.Statistic.moveLeft(c.Keyboard.left() + c.Keyboard.width() - c.Statistic.width());
     c.Statistic.moveTop(c.Task.height() +
                         (c.Keyboard.top() - c.Task.height() - c.Statistic.height()) / 2);
+}
+
+void PlaceUnderKeyboard(const QRect& keyboard, int statusTop, QRect& fingerHint, QRect& figures)
+{
+    constexpr int gap = 6;
+    const int top = keyboard.top() + keyboard.height() + gap;
+    const int bottom = top + fingerHint.height() + gap / 2 + figures.height();
+    const int up = std::max(0, bottom - statusTop);
+    fingerHint = QRect(keyboard.left(), top - up, keyboard.width(), fingerHint.height());
+    figures.moveTopLeft(QPoint(keyboard.left() + keyboard.width() - figures.width(),
+                               fingerHint.top() + fingerHint.height() + gap / 2));
 }
 
 // The sign of position - 1 and of position + 1, worked out by comparison so

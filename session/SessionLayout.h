@@ -47,6 +47,14 @@ void ArrangeWorkspace0(TControls& c);
 // panel, the statistics panel centred between them.
 void ArrangeWorkspace1(TControls& c);
 
+// The strips under the keyboard, given with their sizes: the finger hint
+// just under it and as wide as it, the task's figures under the finger hint,
+// right-aligned with the keyboard. So they cover neither the task line nor the
+// statistics panel (both above the keyboard in either layout); they move up
+// over the keyboard's bottom edge rather than into the status bar, which
+// starts at statusTop.
+void PlaceUnderKeyboard(const QRect& keyboard, int statusTop, QRect& fingerHint, QRect& figures);
+
 // The arrow keys and F5: -1 <- 0 <- 1 moving up, -1 -> 0 -> 1 moving down;
 // any stored value is brought back into range by either.
 int MonitorUp(int windowPosition);

@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -130,6 +131,11 @@ void TStartForm::CreateComponents()
     lbLanguage->setGeometry(44, 358, 169, 53);
     lbLanguage->setFrameShape(QFrame::NoFrame);
     lbLanguage->setSortingEnabled(true);
+    // Down and then on in a further column: every language in sight.
+    lbLanguage->setFlow(QListView::TopToBottom);
+    lbLanguage->setWrapping(true);
+    lbLanguage->setUniformItemSizes(true);
+    lbLanguage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(lbLanguage, &QListWidget::itemDoubleClicked, this, [this] { acStart->trigger(); });
 
     spTask = new TShape(this, frame, 8);
@@ -281,6 +287,34 @@ void TStartForm::FillLanguages()
         lbLanguage->addItem(LanguageName(file));
     if (lbLanguage->count() > 0)
         lbLanguage->setCurrentRow(0);
+    ArrangeLanguages();
+}
+
+void TStartForm::ArrangeLanguages()
+{
+    // As many whole rows as the list's height holds, in columns as wide as the
+    // list allows and the longest name needs; a scroll bar along the bottom
+    // only when the columns cannot all be shown, and then the rows above it
+    // are whole too.
+    const QFontMetrics metrics = lbLanguage->fontMetrics();
+    const int rowHeight = metrics.height() + 1;
+    int widest = 0;
+    for (int i = 0; i < lbLanguage->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(lbLanguage->item(i)->text()));
+    widest += 2 * metrics.averageCharWidth();
+    const QSize room = lbLanguage->contentsRect().size();
+    const auto columnsFor = [&](int height) {
+        const int rows = std::max(1, height / rowHeight);
+        return (lbLanguage->count() + rows - 1) / rows;
+    };
+    int columns = std::max(1, columnsFor(room.height()));
+    Qt::ScrollBarPolicy bar = Qt::ScrollBarAlwaysOff;
+    if (columns * widest > room.width()) {
+        columns = columnsFor(room.height() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        bar = Qt::ScrollBarAlwaysOn;
+    }
+    lbLanguage->setHorizontalScrollBarPolicy(bar);
+    lbLanguage->setGridSize(QSize(std::max(widest, room.width() / columns), rowHeight));
 }
 
 void TStartForm::LoadState(TIniOptions& options, const std::string& section)

@@ -87,6 +87,7 @@ protected:
 private:
     void CreateComponents();
     void FillLanguages();
+    void ArrangeLanguages();
     void ShowVersion();
     void FormShow();
     void FormDestroy();

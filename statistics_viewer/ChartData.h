@@ -75,8 +75,7 @@ struct TChartData {
 namespace ChartColors {
 constexpr TColor Proficiency = 0xFFFFFF;
 constexpr TColor ProficiencyTrend = 0xFFFFFF;
-constexpr TColor TempoFlawless = 0x00FF00;
-constexpr TColor TempoWithErrors = 0x00FFFF;
+constexpr TColor Tempo = 0x00FF00;
 constexpr TColor TempoTrend = 0x00FF00;
 constexpr TColor Separator = 0x800000;
 constexpr TColor Errors = 0x3333FF;

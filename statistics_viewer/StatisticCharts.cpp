@@ -152,8 +152,12 @@ void TStatisticCharts::ClearParts()
 void TStatisticCharts::AddPart(QXYSeries* series, QChart* chart, TKind kind, TFigure figure,
                                bool legend)
 {
-    if (legend)
+    // The legend entries carry the names by which the language file knows them.
+    static const char* const objectNames[] = {"", "srProQ", "srTempo", "srErrors", "srStability"};
+    if (legend) {
         series->setName(Names[figure]);
+        series->setObjectName(QLatin1String(objectNames[figure]));
+    }
     PartList.push_back({series, chart, kind, figure, legend});
     Attached.push_back(false);
 }
@@ -216,7 +220,7 @@ void TStatisticCharts::SetData(const TChartData& data, TAxisXMode axis)
     const auto circle = QScatterSeries::MarkerShapeCircle;
     const auto diamond = QScatterSeries::MarkerShapeRotatedRectangle;
     AddPart(MakeLegendScatter(ChartColors::Proficiency, circle), Upper, Fact, Proficiency, true);
-    AddPart(MakeLegendScatter(ChartColors::TempoFlawless, circle), Upper, Fact, Tempo, true);
+    AddPart(MakeLegendScatter(ChartColors::Tempo, circle), Upper, Fact, Tempo, true);
     AddPart(MakeLegendScatter(ChartColors::Stability, diamond), Lower, Fact, Stability, true);
     UpperPoints->Clear();
     LowerPoints->Clear();
@@ -365,11 +369,16 @@ void TStatisticCharts::FitAxes()
 {
     double low = 0;
     double high = HasData ? MaxX : 100;
+    // Room before the first task and after the last, so that their points,
+    // bars and numbers are drawn whole rather than cut by the plot's edges.
+    // The ticks stay where they were (from 0 on a linear axis).
+    bool room = HasData;
     if (Axis == TAxisXMode::DateTime) {
         low = HasData ? MinX : 0;
         if (high - low < 60000) {
             low -= 30 * 60000.0;
             high += 30 * 60000.0;
+            room = false;
         }
     } else if (Logarithmic) {
         low = HasData && MinPositiveX < std::numeric_limits<double>::max() ? MinPositiveX : 1;
@@ -377,6 +386,15 @@ void TStatisticCharts::FitAxes()
         high = std::max(high, low * 10);
     } else if (high <= 0) {
         high = 100;
+    }
+    if (room && Logarithmic) {
+        const double factor = std::pow(high / low, EdgeMargin);
+        low /= factor;
+        high *= factor;
+    } else if (room) {
+        const double margin = (high - low) * EdgeMargin;
+        low -= margin;
+        high += margin;
     }
     for (QAbstractAxis* axis : {UpperX, LowerX}) {
         if (auto* dates = qobject_cast<QDateTimeAxis*>(axis)) {

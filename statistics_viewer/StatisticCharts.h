@@ -74,6 +74,9 @@ public:
     // More tasks than this: the error numbers above the bars are left out,
     // they would only blacken the chart.
     static constexpr std::size_t MaxErrorLabels = 300;
+    // The room left beyond the data at either end of the X axis, as a share
+    // of the data's span (on a logarithmic axis, of its decades).
+    static constexpr double EdgeMargin = 0.04;
 
 private:
     void AddPart(QXYSeries* series, QChart* chart, TKind kind, TFigure figure, bool legend);

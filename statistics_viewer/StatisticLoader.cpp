@@ -134,10 +134,11 @@ void TStatisticLoader::ReplayFile(const std::vector<TStatTask>& tasks, double st
             proficiencyTrend = first ? p : a * p + (1 - a) * proficiencyTrend;
             Data.ProficiencyTrend.Add(x, proficiencyTrend);
         }
-        if (e < 10) {
-            const TColor color = e == 0 ? ChartColors::TempoFlawless : ChartColors::TempoWithErrors;
-            Data.Tempo.Add(x, t, DarkerColor(color, previousErrors * 10));
-        }
+        // The tempo points keep the colour of their legend entry, errors or
+        // not (the task's errors show in its bar and its number); like the
+        // proficiency, they darken with the errors of the task before.
+        if (e < 10)
+            Data.Tempo.Add(x, t, DarkerColor(ChartColors::Tempo, previousErrors * 10));
         tempoTrend = first ? t : a * t + (1 - a) * tempoTrend;
         Data.TempoTrend.Add(x, tempoTrend);
         Data.Stability.Add(x, s, ChartColors::Stability);

@@ -9,7 +9,9 @@
 
 #include "keyboard/KXKeyboard.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QListWidget>
@@ -61,7 +64,9 @@ TUserStatisticForm::TUserStatisticForm(TUser& user, const TStatisticLanguage& la
 {
     BuildControls();
     Localise();
-    LanguageUpdated();
+    // Without a language file no update ran: the texts of the messages.
+    if (!TextsSet)
+        LanguageUpdated();
     FormCreate();
 }
 
@@ -141,7 +146,7 @@ void TUserStatisticForm::BuildControls()
     panel->addWidget(cbAxisXLogarithmic, 1, 3);
     panel->setColumnStretch(3, 1);
 
-    Chart = MakeChart(QStringLiteral("Chart"), QStringLiteral("Proficiency (cpm) / Tempo (bppm)"));
+    Chart = MakeChart(QStringLiteral("Chart"), QStringLiteral("Proficiency (cpm) / Tempo (bpm)"));
     Chart2 = MakeChart(QStringLiteral("Chart2"), QStringLiteral("Stability (%) / Errors (% x 10)"));
     spSplitter = new QSplitter(Qt::Vertical, tsProgress);
     spSplitter->setObjectName(QStringLiteral("spSplitter"));
@@ -213,6 +218,26 @@ void TUserStatisticForm::BuildControls()
     connect(cbTradeSeries, &QCheckBox::toggled, this, [this] { cbTradeSeriesClick(); });
     connect(cbAxisXLogarithmic, &QCheckBox::toggled, this, [this] { cbAxisXLogarithmicClick(); });
     connect(btExport, &QPushButton::clicked, acExport, &QAction::trigger);
+
+    // Esc on an open list closes the list, not the window (see eventFilter).
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        list->installEventFilter(this);
+        list->view()->installEventFilter(this);
+    }
+}
+
+bool TUserStatisticForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Left alone, an open list closes itself when asked whether it wants Esc,
+    // yet does not claim it, and the window's Esc then closes the window too.
+    // While a list is open it claims the key here, and closes with it.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        QApplication::activePopupWidget()) {
+        event->accept();
+        return true;
+    }
+    return TMultilangForm::eventFilter(watched, event);
 }
 
 void TUserStatisticForm::DeclareMessages()
@@ -248,20 +273,28 @@ void TUserStatisticForm::DeclareMessages()
 
 void TUserStatisticForm::LanguageUpdated()
 {
-    pgCharts->setTabText(pgCharts->indexOf(tsProgress),
-                         GetMessage(QStringLiteral("Page.Progress")));
-    pgCharts->setTabText(pgCharts->indexOf(tsSessionsList),
-                         GetMessage(QStringLiteral("Page.Data")));
-    pgCharts->setTabText(pgCharts->indexOf(tsKeysPage), GetMessage(QStringLiteral("Page.Keys")));
-    SeriesSet->SetNames(GetMessage(QStringLiteral("Series.Proficiency")),
-                        GetMessage(QStringLiteral("Series.Tempo")),
-                        GetMessage(QStringLiteral("Series.Errors")),
-                        GetMessage(QStringLiteral("Series.Stability")));
+    // The tabs and the legend take their components' keys ("tsProgress.Caption",
+    // "srProQ.Title") where the language file has them, else the messages.
+    for (const auto& [page, message] :
+         {std::pair<QWidget*, const char*>{tsProgress, "Page.Progress"},
+          {tsSessionsList, "Page.Data"},
+          {tsKeysPage, "Page.Keys"}}) {
+        if (!LanguageText(page->objectName().toStdString() + ".Caption"))
+            pgCharts->setTabText(pgCharts->indexOf(page), GetMessage(QLatin1String(message)));
+    }
+    const auto title = [this](const char* series, const char* message) {
+        return LanguageText(std::string(series) + ".Title")
+            .value_or(GetMessage(QLatin1String(message)));
+    };
+    SeriesSet->SetNames(title("srProQ", "Series.Proficiency"), title("srTempo", "Series.Tempo"),
+                        title("srErrors", "Series.Errors"),
+                        title("srStability", "Series.Stability"));
     tsKeysPage->SetHeaders(
         {GetMessage(QStringLiteral("Keys.Character")), GetMessage(QStringLiteral("Keys.Expected")),
          GetMessage(QStringLiteral("Keys.Mistyped")), GetMessage(QStringLiteral("Keys.ErrorRate")),
          GetMessage(QStringLiteral("Keys.MeanInterval")),
          GetMessage(QStringLiteral("Keys.TypedInstead"))});
+    TextsSet = true;
 }
 
 void TUserStatisticForm::FormCreate()

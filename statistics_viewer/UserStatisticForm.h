@@ -89,6 +89,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
@@ -133,6 +134,8 @@ private:
 
     TStatisticCharts* SeriesSet;
 
+    // Whether LanguageUpdated() has given the texts that are not components'.
+    bool TextsSet = false;
     bool Loading = false;
     // Set when the window loses activation: the next activation reloads.
     bool Stale = true;

@@ -35,4 +35,12 @@ void InstallMessageBoxHandler()
         }
         ShowBox(message);
     });
+    SetRetryHandler([](const std::string& text) {
+        if (!QCoreApplication::instance())
+            return false;
+        return QMessageBox::warning(
+                   QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                   QString::fromStdString(text), QMessageBox::Retry | QMessageBox::Cancel,
+                   QMessageBox::Retry) == QMessageBox::Retry;
+    });
 }

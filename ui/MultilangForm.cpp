@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVariant>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ enum class TTextKind {
     Lines, // a string property whose lines are the text
     Items, // the item list of a list or combo box
     Title, // a chart's title
+    Page,  // the caption of a page of a tab widget, held by the tab widget
 };
 
 struct TLocalisedText {
@@ -53,6 +55,7 @@ constexpr TLocalisedText LocalisedTexts[] = {
     {"QListWidget", "Items", "items", TTextKind::Items},
     {"QComboBox", "Items", "items", TTextKind::Items},
     {"QChart", "Title", "title", TTextKind::Title},
+    {"QWidget", "Caption", "", TTextKind::Page},
     {"QWidget", "Hint", "toolTip", TTextKind::Text},
 };
 
@@ -105,11 +108,24 @@ void SetItems(QObject* object, const QStringList& items)
     }
 }
 
+// The tab widget that shows the widget as one of its pages, or nullptr.
+QTabWidget* TabsOfPage(QObject* object)
+{
+    auto* page = qobject_cast<QWidget*>(object);
+    QWidget* stack = page ? page->parentWidget() : nullptr;
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
+}
+
 void ApplyText(QObject* object, const TLocalisedText& row, const QString& value)
 {
     switch (row.Kind) {
     case TTextKind::Items:
         SetItems(object, SplitItems(value));
+        break;
+    case TTextKind::Page:
+        if (QTabWidget* tabs = TabsOfPage(object))
+            tabs->setTabText(tabs->indexOf(static_cast<QWidget*>(object)), value);
         break;
     case TTextKind::Text:
     case TTextKind::Lines:
@@ -302,6 +318,23 @@ void TMultilangForm::FormLanguageUpdate()
         }
     }
 
-    LanguageUpdated();
+    {
+        // The window's own texts may look up keys of its section meanwhile.
+        Lookup = [&](const std::string& key) -> std::optional<QString> {
+            if (const auto value = document.Find(section, key))
+                return WithLineBreaks(decode(*value));
+            return std::nullopt;
+        };
+        struct TForget {
+            std::function<std::optional<QString>(const std::string&)>& Lookup;
+            ~TForget() { Lookup = nullptr; }
+        } forget{Lookup};
+        LanguageUpdated();
+    }
     setUpdatesEnabled(wasUpdating);
+}
+
+std::optional<QString> TMultilangForm::LanguageText(const std::string& key) const
+{
+    return Lookup ? Lookup(key) : std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +16,8 @@
 // object name holds "Caption" (the window's title), keys of the form
 // <component object name>.<Caption|Items|Hint|Text|Lines|Title> for the texts
 // of the window's components (which Qt property each key means for each kind
-// of component is listed in one table in MultilangForm.cpp; the program's own
+// of component is listed in one table in MultilangForm.cpp, a page of a tab
+// widget taking its tab's text as its Caption; the program's own
 // components, classes named TKX..., take <name>.<property> for each of their
 // writable text properties), and
 // "Message.<name>" for the window's messages. In every value except the
@@ -63,9 +66,16 @@ protected:
     // Runs at the end of every update, for texts that must not come from the
     // language file.
     virtual void LanguageUpdated() {}
+    // While LanguageUpdated() runs for an update: the text the language file
+    // gives for the key in this window's section, with "//" as line breaks;
+    // nothing when the key is missing or no update is running. For texts the
+    // window keeps itself rather than in a component (the names of chart
+    // series that every load makes anew, say).
+    std::optional<QString> LanguageText(const std::string& key) const;
 
 private:
     std::vector<std::pair<QString, QString>>::const_iterator FindMessage(const QString& name) const;
 
     std::vector<std::pair<QString, QString>> Messages;
+    std::function<std::optional<QString>(const std::string&)> Lookup;
 };

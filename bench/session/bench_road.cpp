@@ -1,15 +1,21 @@
 // The road of a typing key through a running session, offscreen: from the key
 // event entering the key source to the return of the session's key receiver
 // (the task, its statistics, the sound started, the task view and the
-// keyboard invalidated). Also the end of a task (save with the flush to disk,
-// counters, wallpaper, panel, status bar, next text), and the heap
-// allocations on the road. Prints medians and 99th percentiles.
+// keyboard invalidated). Also the end of a task on the interface thread (the
+// lines handed to the saver, counters, wallpaper, panel, status bar, next
+// text), the bytes the saver writes per task, and the heap allocations on the
+// road. Prints medians and 99th percentiles.
 //
-//   bench_road [keys]     (default 10000 typing keys, English base)
+//   bench_road [keys] [hint]
+//     keys: typing keys, default 10000 (English base)
+//     hint: the next-key hint's mode, 0 off, 1 at once, 2 after the delay;
+//           default: a fresh profile's (after the delay)
 #include "session/SessionForm.h"
 
 #include "keyboard/KXKeyboard.h"
+#include "keyboard/KeyHint.h"
 #include "model/KXBase.h"
+#include "model/StatisticSaver.h"
 #include "model/Task.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
@@ -29,6 +35,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,7 +91,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int wanted = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-    const auto folder = std::filesystem::temp_directory_path() / "kexora-bench-road";
+    // A folder of this run's own: benchmarks run side by side.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kexora-bench-road-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::remove_all(folder);
     TKXBase base;
     if (!base.Load(ProgramFolder() + "Modules/Languages/English.Base")) {
@@ -96,6 +105,9 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TSessionForm form(&user, nullptr, &base);
+        if (argc > 2)
+            form.Keyboard().Hint().SetMode(HintModeFromInt(std::atoi(argv[2])));
+        std::printf("hint mode: %d\n", static_cast<int>(form.Keyboard().Hint().Mode()));
         form.Task().NewTask();
         form.show();
         form.activateWindow();
@@ -115,7 +127,7 @@ int main(int argc, char** argv)
         }
 
         std::vector<double> road, taskEnd;
-        std::vector<long long> allocations;
+        std::vector<long long> allocations, savedBytes;
         quint64 stamp = 0;
         int typed = 0;
         while (typed < wanted) {
@@ -135,6 +147,13 @@ int main(int argc, char** argv)
             const double us =
                 std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             (last ? taskEnd : road).push_back(us);
+            if (last) {
+                // Outside the timing, what a typist's next task gives time for:
+                // the saver finishes, the next wallpaper is decoded.
+                form.Saver().Flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                savedBytes.push_back(static_cast<long long>(form.Saver().LastBytesWritten()));
+            }
             if (!last)
                 allocations.push_back(Allocations.load() - before);
             Send(window, key->second.first, false, ++stamp, key->second.second);
@@ -147,8 +166,6 @@ int main(int argc, char** argv)
         std::sort(allocations.begin(), allocations.end());
         std::printf("tasks completed: %d, keystrokes counted: %d\n", form.TasksCount(),
                     form.CharsCount());
-        std::printf("tasks completed: %d, keystrokes counted: %d\n", form.TasksCount(),
-                    form.CharsCount());
         std::printf("typing key, event to the return of the key receiver: %zu keys, "
                     "p50 %.1f us, p99 %.1f us, max %.1f us\n",
                     road.size(), Percentile(road, 0.5), Percentile(road, 0.99),
@@ -156,10 +173,19 @@ int main(int argc, char** argv)
         std::printf("heap allocations per typing key: median %lld, max %lld\n",
                     allocations.empty() ? 0 : allocations[allocations.size() / 2],
                     allocations.empty() ? 0 : allocations.back());
-        std::printf("end of a task (last key, save with flush, next task): %zu tasks, "
-                    "p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        std::printf("end of a task on the interface thread (last key, lines to the saver, "
+                    "next task): %zu tasks, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                     taskEnd.size(), Percentile(taskEnd, 0.5) / 1000,
                     Percentile(taskEnd, 0.99) / 1000, Percentile(taskEnd, 1.0) / 1000);
+        if (!savedBytes.empty()) {
+            std::error_code ec;
+            std::printf(
+                "statistics file: bytes written per task: first %lld, median %lld, "
+                "last %lld; file %lld bytes after %zu tasks\n",
+                savedBytes.front(), savedBytes[savedBytes.size() / 2], savedBytes.back(),
+                static_cast<long long>(std::filesystem::file_size(form.Saver().FileName(), ec)),
+                savedBytes.size());
+        }
         form.close();
     }
     std::filesystem::remove_all(folder);

@@ -1,4 +1,5 @@
 #include "support/KeyDriver.h"
+#include "support/ManualHintTimer.h"
 #include "support/RepaintSpy.h"
 
 #include "keyboard/KXKeyboard.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -308,6 +311,202 @@ TEST_F(KeyboardTest, CharactersAreDrawnInTheLanguagesCodePage)
     EXPECT_NE(cyrillic.copy(a), latin.copy(a));
 }
 
+// A typist's text over the keyboard, wired as the session wires its task:
+// a right character moves on, and the hint is told the next one. The hint's
+// time is moved by hand.
+class KeyHintTest : public KeyboardTest {
+protected:
+    void SetUp() override
+    {
+        KeyboardTest::SetUp();
+        Timer = TManualHintTimer::Install(Keyboard->Hint());
+        Keyboard->OnKey = [this](std::uint32_t, int, int, std::uint8_t ch, bool down) {
+            if (down && ch != 0 && Position < Text.size() && ch == std::uint8_t(Text[Position]))
+                ++Position;
+            Keyboard->SetHintCharacter(Position < Text.size() ? std::uint8_t(Text[Position]) : 0);
+            return false;
+        };
+    }
+    void Start(const std::string& text, THintMode mode)
+    {
+        Text = text;
+        Position = 0;
+        Keyboard->Hint().SetMode(mode);
+        Keyboard->SetHintCharacter(std::uint8_t(Text[0]));
+        Settle();
+    }
+    THintKeys Lit() const { return Keyboard->Hint().Lit(); }
+    // The keys drawn lit, by scan code.
+    std::vector<int> DrawnLit() const
+    {
+        std::vector<int> lit;
+        for (const auto& key : Keyboard->Buttons())
+            if (key->Hinted)
+                lit.push_back(key->ScanCode);
+        return lit;
+    }
+
+    TManualHintTimer* Timer = nullptr;
+    std::string Text;
+    std::size_t Position = 0;
+};
+
+TEST_F(KeyHintTest, LightsTheKeysOfTheExpectedCharacter)
+{
+    struct TRow {
+        const char* Name;
+        THintMode Mode;
+        const char* Text;
+        std::vector<int> Pressed; // taps before looking
+        int Wait;                 // ms after them
+        THintKeys Lit;
+    };
+    const TRow rows[] = {
+        {"plain letter", THintMode::AtOnce, "f", {}, 0, {33, 4, 0, 0}},
+        {"capital of the left hand: right Shift", THintMode::AtOnce, "F", {}, 0, {33, 4, 54, 8}},
+        {"shifted sign of the right hand: left Shift",
+         THintMode::AtOnce,
+         ":",
+         {},
+         0,
+         {39, 8, 42, 1}},
+        {"shifted digit", THintMode::AtOnce, "!", {}, 0, {2, 1, 54, 8}},
+        {"space: thumb", THintMode::AtOnce, " ", {}, 0, {57, 9, 0, 0}},
+        {"a character no key types", THintMode::AtOnce, "\xE9", {}, 0, {}},
+        {"right key: the hint moves on", THintMode::AtOnce, "fj", {33}, 0, {36, 5, 0, 0}},
+        {"wrong key: the hint stays", THintMode::AtOnce, "fj", {36}, 0, {33, 4, 0, 0}},
+        {"two wrong keys, one a Shift", THintMode::AtOnce, "F", {42, 30}, 0, {33, 4, 54, 8}},
+        {"end of the text", THintMode::AtOnce, "f", {33}, 0, {}},
+        {"off", THintMode::Off, "f", {}, 5000, {}},
+        {"delayed: not before the delay", THintMode::Delayed, "f", {}, 999, {}},
+        {"delayed: after the delay", THintMode::Delayed, "f", {}, 1000, {33, 4, 0, 0}},
+        {"delayed: a pause after a wrong key", THintMode::Delayed, "fj", {36}, 1000, {33, 4, 0, 0}},
+        {"delayed: a pause after a right key, on to a capital",
+         THintMode::Delayed,
+         "fJ",
+         {33},
+         1000,
+         {36, 5, 42, 1}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Start(row.Text, row.Mode);
+        for (int scanCode : row.Pressed)
+            Keys->Tap(scanCode);
+        Timer->Advance(row.Wait);
+        EXPECT_EQ(Lit(), row.Lit);
+        std::vector<int> drawn;
+        if (!row.Lit.Empty())
+            drawn.push_back(row.Lit.Key);
+        if (row.Lit.Shift)
+            drawn.push_back(row.Lit.Shift);
+        std::sort(drawn.begin(), drawn.end());
+        std::vector<int> actual = DrawnLit();
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(actual, drawn);
+    }
+}
+
+TEST_F(KeyHintTest, CapsLockTurnsRoundWhichLettersNeedShift)
+{
+    SetCapsLock(true);
+    Start("Ff!", THintMode::AtOnce);
+    EXPECT_EQ(Lit(), (THintKeys{33, 4, 0, 0}));
+    Keys->Tap(33);
+    EXPECT_EQ(Lit(), (THintKeys{33, 4, 54, 8}));
+    // Caps Lock off while a small letter is due: the Shift goes.
+    SetCapsLock(false);
+    EXPECT_EQ(Lit(), (THintKeys{33, 4, 0, 0}));
+    Keys->Tap(33);
+    EXPECT_EQ(Lit(), (THintKeys{2, 1, 54, 8})); // signs keep their Shift either way
+}
+
+TEST_F(KeyHintTest, DelayedHintWaitsForAPauseAfterTheLastKey)
+{
+    Start("fff", THintMode::Delayed);
+    Timer->Advance(600);
+    Keys->Tap(33);       // a key at 600 ms
+    Timer->Advance(900); // the first timer fires at 1000, 400 ms after it
+    EXPECT_TRUE(Lit().Empty());
+    Timer->Advance(100); // 1000 ms after the key
+    EXPECT_EQ(Lit().Key, 33);
+
+    // Any key hides it, a command key too; steady typing keeps it hidden and
+    // does not start the timer at every key.
+    Keys->Tap(59); // F1
+    EXPECT_TRUE(Lit().Empty());
+    const int starts = Timer->Starts;
+    for (int i = 0; i < 5; ++i) {
+        Keys->Tap(36);
+        Timer->Advance(150);
+    }
+    EXPECT_TRUE(Lit().Empty());
+    EXPECT_LE(Timer->Starts - starts, 1);
+
+    // A new delay or mode counts from the change.
+    Keyboard->Hint().SetDelay(200);
+    Timer->Advance(199);
+    EXPECT_TRUE(Lit().Empty());
+    Timer->Advance(1);
+    EXPECT_EQ(Lit().Key, 33);
+    Keyboard->Hint().SetMode(THintMode::Off);
+    EXPECT_TRUE(Lit().Empty());
+    Keyboard->Hint().SetMode(THintMode::AtOnce);
+    EXPECT_EQ(Lit().Key, 33);
+}
+
+TEST_F(KeyHintTest, LitKeyHasAStrongerZoneColourAndAnOutline)
+{
+    const QRect f = Key(33).Rect(); // zone 4, home key
+    const QRect shift = Key(54).Rect();
+    Start("F", THintMode::AtOnce);
+    const QImage lit = Picture();
+    // Face: the zone's colour (0xE2E2AF) twice as strong; outline darker.
+    const QColor face(0x7C, 0xE2, 0xE2);
+    EXPECT_EQ(lit.pixel(f.left() + 6, f.center().y()), face.rgb());
+    const QColor outline(lit.pixel(f.left() + 1, f.center().y()));
+    EXPECT_LT(outline.lightness(), 110);
+    // The right Shift in the colour of the right little finger (zone 8).
+    EXPECT_EQ(lit.pixel(shift.left() + 6, shift.center().y()), QColor(0x7C, 0xE2, 0x7C).rgb());
+    // Typed, the key goes back to its own colour.
+    Keys->Press(54);
+    Keys->Tap(33);
+    Keys->Release(54);
+    const QImage after = Picture();
+    EXPECT_EQ(after.pixel(f.left() + 6, f.center().y()), QColor(0xAF, 0xE2, 0xE2).rgb());
+    EXPECT_EQ(after.pixel(shift.left() + 6, shift.center().y()), QColor(0xE2, 0xE2, 0xE2).rgb());
+}
+
+TEST_F(KeyHintTest, AKeystrokeRepaintsOnlyTheKeysWhoseLookChanged)
+{
+    Start("fjJ", THintMode::AtOnce);
+    // The right key: itself (pressed, no longer lit) and the next key lit.
+    Keys->Press(33);
+    QApplication::processEvents();
+    EXPECT_EQ(PaintedRegion(), QRegion(Key(33).Rect()) + Key(36).Rect());
+    Settle();
+    Keys->Release(33);
+    QApplication::processEvents();
+    EXPECT_EQ(PaintedRegion(), QRegion(Key(33).Rect()));
+    Settle();
+    // A wrong key: only itself; the lit key stays as it is.
+    Keys->Tap(32);
+    QApplication::processEvents();
+    EXPECT_EQ(PaintedRegion(), QRegion(Key(32).Rect()));
+    Settle();
+    // On to a capital of the same key: the key keeps its colour and is only
+    // repainted for being pressed; the left Shift lights up.
+    Keys->Press(36);
+    QApplication::processEvents();
+    EXPECT_EQ(PaintedRegion(), QRegion(Key(36).Rect()) + Key(42).Rect());
+    Keys->Release(36);
+    Settle();
+    // Hint off: the lit keys once, then typing repaints as without a hint.
+    Keyboard->Hint().SetMode(THintMode::Off);
+    QApplication::processEvents();
+    EXPECT_EQ(PaintedRegion(), QRegion(Key(36).Rect()) + Key(42).Rect());
+}
+
 // An options store in memory, read and written like the INI store.
 struct TMemoryOptions {
     std::map<std::string, std::string> Values;
@@ -325,6 +524,15 @@ struct TMemoryOptions {
     {
         auto it = Values.find(Path(section, key));
         return it == Values.end() ? def : static_cast<TColor>(std::stoul(it->second, nullptr, 16));
+    }
+    int ReadInteger(const std::string& section, const std::string& key, int def)
+    {
+        auto it = Values.find(Path(section, key));
+        return it == Values.end() ? def : std::stoi(it->second);
+    }
+    void WriteInteger(const std::string& section, const std::string& key, int value)
+    {
+        Values[Path(section, key)] = std::to_string(value);
     }
     void WriteBool(const std::string& section, const std::string& key, bool value)
     {
@@ -413,7 +621,9 @@ TEST_F(KeyboardTest, RemembersVisibilityAndFrameColours)
     EXPECT_EQ(saved.Values, (std::map<std::string, std::string>{
                                 {"SessionForm/Keyboard.Visible", "1"},
                                 {"SessionForm/Keyboard.BorderColor", "112233"},
-                                {"SessionForm/Keyboard.BackgroundColor", "00FF00"}}));
+                                {"SessionForm/Keyboard.BackgroundColor", "00FF00"},
+                                {"SessionForm/Keyboard.Hint", "2"},
+                                {"SessionForm/Keyboard.HintDelay", "1000"}}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "persistence/IniOptions.h"
 
+#include "support/MessageCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,43 @@ TEST_F(IniOptionsTest, MissingFolderReturnsDefaultAndReportsIt)
     EXPECT_EQ(options.GetLastError(), "Can't save default value");
     options.WriteString("Main", "Key", "v");
     EXPECT_FALSE(fs::exists(Folder / "absent"));
+}
+
+TEST_F(IniOptionsTest, AFileThatCannotBeWrittenIsToldOnceInTheLifeOfItsStore)
+{
+    TMessageCapture told;
+    const std::string profileFile = Folder / "absent/Profile.ini";
+    {
+        TIniOptions profile(profileFile, true);
+        // The tempo changed in a session, a default read back, the window's
+        // settings written together: each fails, the user hears of it once.
+        profile.WriteInteger("SessionForm", "Metronome.Tempo", 46);
+        EXPECT_EQ(profile.GetLastError(), "Error while inifile writing");
+        EXPECT_EQ(profile.ReadInteger("SessionForm", "WindowPosition", 0), 0);
+        {
+            const TDeferredWrites together(profile);
+            profile.WriteInteger("SessionForm", "WorkspaceType", 1);
+        }
+        EXPECT_EQ(profile.GetLastError(), "Error while inifile writing");
+        profile.WriteInteger("SessionForm", "Metronome.Tempo", 47);
+        ASSERT_EQ(told.Texts.size(), 1u);
+        EXPECT_NE(told.Texts[0].find(profileFile), std::string::npos) << told.Texts[0];
+    }
+    // Another store (the next run of the program) tells it again, also when
+    // its first failure is at the end of a deferred scope.
+    TIniOptions options(Folder / "absent/Options.ini", true);
+    {
+        const TDeferredWrites together(options);
+        options.WriteString("MainForm", "DefaultUser.Name", "Ann");
+    }
+    options.WriteString("MainForm", "DefaultUser.Name", "Ben");
+    ASSERT_EQ(told.Texts.size(), 2u);
+    EXPECT_NE(told.Texts[1].find("Options.ini"), std::string::npos) << told.Texts[1];
+    // A store that never writes has nothing to tell.
+    TIniOptions info(Folder / "absent/English.Info", false);
+    info.WriteString("GENERAL", "AverageWordLength", "5");
+    EXPECT_EQ(info.ReadFloat("GENERAL", "AverageWordLength", 1.0), 1.0);
+    EXPECT_EQ(told.Texts.size(), 2u);
 }
 
 TEST_F(IniOptionsTest, ReadOnlyStoreNeverWrites)

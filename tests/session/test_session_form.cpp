@@ -2,11 +2,13 @@
 
 #include "keyboard/KXKeyboard.h"
 #include "model/KXBase.h"
+#include "model/StatisticSaver.h"
 #include "model/Task.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "platform/AudioDevice.h"
 #include "platform/SoundRing.h"
+#include "session/KXFingerHint.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
@@ -20,10 +22,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -77,6 +81,20 @@ protected:
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
         Keys = std::make_unique<TKeyDriver>(Form->windowHandle());
+    }
+
+    // A new session, which opens the manual by itself when it becomes active,
+    // then F1, F10, F4 and a click: every window the session opens.
+    void OpenEveryWindow()
+    {
+        Keys.reset();
+        Form.reset();
+        Open();
+        QCoreApplication::processEvents();
+        Keys->Tap(59); // F1
+        Keys->Tap(68); // F10
+        Keys->Tap(62); // F4
+        QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     }
 
     // Types one character of the home row; returns whether it was swallowed.
@@ -143,7 +161,9 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     EXPECT_EQ(Placeholder("USERNAME"), "Ann");
     EXPECT_EQ(Form->Task().Position(), 0); // the next task is there
 
-    // The log of the task: 79 keystroke lines and the task mark, CR LF each.
+    // The log of the task: 79 keystroke lines and the task mark, CR LF each,
+    // written by the session's saver on its own thread.
+    ASSERT_EQ(Form->Saver().Flush(), 0);
     const auto files = StatFiles();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(files[0], std::ios::binary);
@@ -263,17 +283,67 @@ TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
         opened.push_back("statistics of " + base.Name());
     };
     // A new session opens the manual once, when its window becomes active.
-    Keys.reset();
-    Form.reset();
-    Open();
-    QCoreApplication::processEvents();
-    Keys->Tap(59); // F1
-    Keys->Tap(68); // F10
-    Keys->Tap(62); // F4
-    QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    OpenEveryWindow();
     hooks = previous;
     EXPECT_EQ(opened, (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
                                                 "statistics of Home", "manual for Ann"}));
+}
+
+// While the manual or the about box is open over the session, the on-screen
+// keyboard takes no keys: a letter typed meanwhile passes on (to that window),
+// is not drawn pressed and does not reach the task; afterwards the keyboard
+// takes keys again.
+TEST_F(SessionFormTest, TheKeyboardRestsWhileTheManualOrTheAboutBoxIsOpen)
+{
+    std::vector<std::string> opened;
+    const auto typeInside = [&](const std::string& window) {
+        // The automatic opening comes before the fixture's key driver exists.
+        TKeyDriver keys(Form->windowHandle());
+        const int letter = HomeRow.at(Form->Task().Text()[0]);
+        const TKXKeyboardButton* key = Form->Keyboard().FindButton(letter);
+        const bool swallowed = keys.Press(letter);
+        const bool drawn = key && key->Pressed;
+        keys.Release(letter);
+        opened.push_back(window + (Form->Keyboard().Enabled ? " enabled" : " disabled") +
+                         (swallowed ? " swallowed" : " passed") + (drawn ? " drawn" : ""));
+    };
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    hooks.ShowIntroduction = [&](QWidget*, TUser&, bool automatic) {
+        typeInside(automatic ? "auto manual" : "manual");
+    };
+    hooks.ShowAbout = [&](QWidget*) { typeInside("about"); };
+    hooks.ShowStatistic = nullptr;
+    OpenEveryWindow();
+    hooks = previous;
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"auto manual disabled passed", "manual disabled passed",
+                                        "about disabled passed", "manual disabled passed"}));
+    EXPECT_EQ(Form->Task().Position(), 0);
+    EXPECT_TRUE(Form->Keyboard().Enabled);
+    EXPECT_TRUE(Type(Form->Task().Text()[0]));
+    EXPECT_EQ(Form->Task().Position(), 1);
+}
+
+TEST_F(SessionFormTest, TheStatisticsWindowReadsEveryTaskFinishedBeforeIt)
+{
+    // The first task's save fails; the folder is free again when F4 comes.
+    fs::create_directories(StatisticFolder().parent_path());
+    std::ofstream(StatisticFolder()) << "in the way";
+    TypeRest();
+    fs::remove(StatisticFolder());
+    std::vector<std::size_t> lines;
+    TSessionHooks& hooks = SessionHooks();
+    const TSessionHooks previous = hooks;
+    hooks.ShowStatistic = [&](QWidget*, TUser&, const TKXBase&) {
+        for (const fs::path& file : StatFiles()) {
+            const std::string saved = ReadBytes(file);
+            lines.push_back(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')));
+        }
+    };
+    Keys->Tap(62); // F4
+    hooks = previous;
+    EXPECT_EQ(lines, std::vector<std::size_t>{79});
 }
 
 TEST_F(SessionFormTest, TheMissingSoundDeviceIsReportedOncePerRunWithTheWayToTurnSoundOff)
@@ -465,6 +535,8 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     std::ofstream(StatisticFolder()) << "in the way";
     Messages.Texts.clear();
     TypeRest();
+    EXPECT_EQ(Form->Saver().Flush(), 1);
+    QCoreApplication::processEvents(); // the saver's message, shown by the session
     ASSERT_EQ(Messages.Texts.size(), 1u);
     EXPECT_NE(Messages.Texts[0].find("Statistic"), std::string::npos) << Messages.Texts[0];
     EXPECT_EQ(Form->TasksCount(), 1); // the session goes on
@@ -473,12 +545,209 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     // Out of the way, the next task's save writes both tasks' keystrokes.
     fs::remove(StatisticFolder());
     TypeRest();
+    EXPECT_EQ(Form->Saver().Flush(), 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Messages.Texts.size(), 1u);
     const auto files = StatFiles();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(files[0], std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 2 * 78);
+}
+
+TEST_F(SessionFormTest, LeavingWithTasksNotSavedTellsHowManyAndLetsTheUserRetry)
+{
+    struct TRow {
+        const char* Name;
+        int Tasks;
+        bool FreeSpaceAndRetry;
+    };
+    const TRow rows[] = {{"Retried", 1, true}, {"LeftWithoutThem", 2, false}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        fs::remove_all(StatisticFolder());
+        Open();
+        // The statistics file cannot be written, as on a full disk.
+        fs::create_directories(StatisticFolder().parent_path());
+        std::ofstream(StatisticFolder()) << "in the way";
+        for (int task = 0; task < row.Tasks; ++task)
+            TypeRest();
+        ASSERT_EQ(Form->TasksCount(), row.Tasks);
+
+        std::vector<std::string> asked;
+        const TRetryHandler previous = SetRetryHandler([&](const std::string& text) {
+            asked.push_back(text);
+            if (!row.FreeSpaceAndRetry || asked.size() > 1)
+                return false;
+            fs::remove(StatisticFolder());
+            return true;
+        });
+        Keys->Tap(1); // Esc
+        SetRetryHandler(previous);
+        EXPECT_FALSE(Form->isVisible());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("not saved: " + std::to_string(row.Tasks) + "."), std::string::npos)
+            << asked[0];
+        Form.reset();
+        if (row.FreeSpaceAndRetry) {
+            const auto files = StatFiles();
+            ASSERT_EQ(files.size(), 1u);
+            std::ifstream in(files[0], std::ios::binary);
+            const std::string saved((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 79);
+        }
+    }
+}
+
+TEST_F(SessionFormTest, ASessionTakesInWhatAKilledSaveLeftHidden)
+{
+    // A session killed between the steps of its first save: an empty file
+    // and, hidden beside it, the file with the task.
+    Form.reset();
+    fs::create_directories(StatisticFolder());
+    const fs::path file = StatisticFolder() / "2026-12-01-10-00-00.stat";
+    const fs::path hidden = StatisticFolder() / ".2026-12-01-10-00-00.stat.3fa2c1-0-0.tmp";
+    const std::string task = "*\r\n2350\tt\tt\r\n180\th\tj\r\n";
+    std::ofstream(file, std::ios::binary).flush();
+    std::ofstream(hidden, std::ios::binary) << task;
+    fs::last_write_time(hidden, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    Open();
+    Form.reset();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), task);
+    EXPECT_FALSE(fs::exists(hidden));
+}
+
+TEST_F(SessionFormTest, TheHintFollowsTheTaskAndF7CyclesItsMode)
+{
+    // A fresh profile: the hint after a pause of one second.
+    TKeyHint& hint = Form->Keyboard().Hint();
+    EXPECT_EQ(hint.Mode(), THintMode::Delayed);
+    EXPECT_EQ(hint.Delay(), 1000);
+    EXPECT_TRUE(Form->StatusBar().text().contains("F7:</color>Hint"));
+
+    // F7: off, then at once.
+    Keys->Tap(65);
+    EXPECT_EQ(hint.Mode(), THintMode::Off);
+    EXPECT_TRUE(hint.Lit().Empty());
+    EXPECT_EQ(Form->FingerHint().Text(), "");
+    Keys->Tap(65);
+    ASSERT_EQ(hint.Mode(), THintMode::AtOnce);
+
+    const std::map<char, const char*> fingers = {{'a', "left little finger"},
+                                                 {'s', "left ring finger"},
+                                                 {'d', "left middle finger"},
+                                                 {'f', "left index finger"}};
+    const auto expectHintAt = [&](std::size_t position) {
+        const char ch = Form->Task().Text()[position];
+        EXPECT_EQ(hint.Lit().Key, HomeRow.at(ch)) << "at " << position;
+        EXPECT_EQ(Form->Keyboard().FindButton(HomeRow.at(ch))->Hinted, true);
+        EXPECT_EQ(Form->FingerHint().Text(), fingers.at(ch));
+    };
+    expectHintAt(0);
+    // A wrong key leaves it; each right key moves it on.
+    const std::string text = Form->Task().Text();
+    Type(text[0] == 'a' ? 's' : 'a');
+    expectHintAt(0);
+    for (std::size_t i = 0; i < 10; ++i) {
+        Type(text[i]);
+        expectHintAt(i + 1);
+    }
+    // Through the end of the task to the first key of the next one.
+    TypeRest();
+    ASSERT_EQ(Form->TasksCount(), 1);
+    expectHintAt(0);
+
+    // F7 once more: after the delay; the mode lands in the profile.
+    Keys->Tap(65);
+    Keys->Tap(65);
+    Keys->Tap(65);
+    EXPECT_EQ(hint.Mode(), THintMode::AtOnce);
+    Form.reset();
+    TIniOptions profile(User->GetFolder() + "/Profile.ini", false);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Keyboard.Hint", -7), 1);
+    EXPECT_EQ(profile.ReadInteger("SessionForm", "Keyboard.HintDelay", -7), 1000);
+
+    // Written by hand (or by another window), the settings are taken; a
+    // number that is no mode gives the default.
+    TIniOptions edited(User->GetFolder() + "/Profile.ini", true);
+    edited.WriteInteger("SessionForm", "Keyboard.Hint", 0);
+    edited.WriteInteger("SessionForm", "Keyboard.HintDelay", 250);
+    Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Off);
+    EXPECT_EQ(Form->Keyboard().Hint().Delay(), 250);
+    Keys.reset();
+    Form.reset();
+    edited.WriteInteger("SessionForm", "Keyboard.Hint", 7);
+    Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::Delayed);
+}
+
+TEST_F(SessionFormTest, TheStripsUnderTheKeyboardStayClearOfTheTaskLineAndThePanel)
+{
+    Form->Keyboard().Hint().SetMode(THintMode::AtOnce);
+    for (int workspace = 0; workspace < 2; ++workspace) {
+        SCOPED_TRACE(workspace);
+        if (Form->WorkspaceType() != workspace)
+            Keys->Tap(63); // F5
+        ASSERT_EQ(Form->WorkspaceType(), workspace);
+        const QRect keyboard = Form->Keyboard().geometry();
+        const QRect finger = Form->FingerHint().geometry();
+        const QRect figures = Form->TaskFigures().geometry();
+        for (const QRect& strip : {finger, figures}) {
+            EXPECT_FALSE(strip.intersects(Form->TaskView().geometry()));
+            EXPECT_FALSE(strip.intersects(Form->StatisticPanel().geometry()));
+            EXPECT_FALSE(strip.intersects(Form->StatusBar().geometry()));
+            EXPECT_FALSE(strip.intersects(keyboard));
+            EXPECT_LT(strip.top() - keyboard.bottom(), 60);
+        }
+        EXPECT_FALSE(finger.intersects(figures));
+        // The finger hint as wide as the keyboard, its plate holding the
+        // text; the figures right-aligned with the keyboard, their text whole.
+        EXPECT_EQ(finger.left(), keyboard.left());
+        EXPECT_EQ(finger.width(), keyboard.width());
+        EXPECT_FALSE(Form->FingerHint().Text().isEmpty());
+        EXPECT_GE(Form->FingerHint().PlateRect().width(),
+                  Form->FingerHint().fontMetrics().horizontalAdvance(Form->FingerHint().Text()));
+        EXPECT_EQ(figures.right(), keyboard.right());
+        EXPECT_EQ(Form->TaskFigures().LaidOutLine().Shift, 0);
+        EXPECT_TRUE(Form->TaskFigures().isVisible());
+    }
+}
+
+TEST_F(SessionFormTest, TheTasksFiguresFollowTheTypingAtMostFourTimesASecond)
+{
+    const auto figure = [this](const char* name) {
+        return Form->TaskFigures().getPlaceholder(name).toStdString();
+    };
+    const auto* timer = Form->findChild<QTimer*>("FiguresTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_GE(timer->interval(), 250);
+    EXPECT_EQ(figure("TASK_CPM"), "0");
+    EXPECT_EQ(figure("TASK_ERRORS"), "0");
+
+    // Keystrokes 200 ms apart, one of them wrong, straight into the task (the
+    // key source would stamp them with the real time, too fast to measure).
+    const std::string text = Form->Task().Text();
+    std::uint32_t time = 5000;
+    Form->Task().KeyPressed(time, text[0] == 'a' ? 's' : 'a');
+    for (std::size_t i = 0; i < 6; ++i)
+        Form->Task().KeyPressed(time += 200, text[i]);
+    // Not on the key road: the figures wait for the timer.
+    EXPECT_EQ(figure("TASK_ERRORS"), "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "1"; }, 5000));
+    const TTaskStatistic& statistic = Form->Task().Statistic();
+    EXPECT_GT(statistic.GetProficiency(), 0);
+    EXPECT_EQ(figure("TASK_CPM"), std::to_string(statistic.GetProficiency()));
+    // Wider numbers widen the strip, which stays right-aligned and whole.
+    EXPECT_EQ(Form->TaskFigures().LaidOutLine().Shift, 0);
+    EXPECT_EQ(Form->TaskFigures().geometry().right(), Form->Keyboard().geometry().right());
+
+    // A new task starts again from nothing.
+    TypeRest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "0"; }, 5000));
+    EXPECT_EQ(figure("TASK_CPM"), "0");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "ui/LoginForm.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QChart>
 #include <QComboBox>
 #include <QGraphicsObject>
@@ -141,6 +142,24 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     TMessageCapture messages; // no sound device here
     TSessionForm session(User.get(), nullptr, &base);
     CheckSection(session, keys.at("SessionForm"));
+    // Both status bar lines fit the bar with the widest values of a long
+    // session: the right-aligned part does not run over the left one.
+    for (const auto& [name, value] : {std::pair{"USERNAME", "Alexandrina"},
+                                      {"MAX_PROQ_CPM", "1234"},
+                                      {"MAX_PROQ_WPM", "246"},
+                                      {"TASKS_COUNT", "999"},
+                                      {"CHARS_COUNT", "99999"},
+                                      {"TASKS_TIME", "999"},
+                                      {"METRONOME_TEMPO", "999"}})
+        session.StatusBar().setPlaceholder(name, value);
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(session.StatusBar().text().toStdString());
+        EXPECT_GE(session.StatusBar().LaidOutLine().Shift, 0);
+        session.Action("actStatusBarTurn")->trigger();
+    }
+    // The task's figures keep their places to fill.
+    EXPECT_TRUE(session.TaskFigures().text().contains("[TASK_CPM]"));
+    EXPECT_TRUE(session.TaskFigures().text().contains("[TASK_ERRORS]"));
     TUserStatisticForm statistics(*User, TStatisticLanguage{});
     if (keys.count("UserStatisticForm"))
         CheckSection(statistics, keys.at("UserStatisticForm"));
@@ -158,6 +177,8 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     EXPECT_EQ(TMultilangForm::LanguageCharset(), english ? 0 : 204);
     if (!english) {
         EXPECT_TRUE(session.StatusBar().text().contains("Справка"));
+        EXPECT_TRUE(session.TaskFigures().text().startsWith("Это задание: "));
+        EXPECT_EQ(session.GetMessage("Finger.4"), "левый указательный палец");
         EXPECT_EQ(session.StatisticPanel().TempoCaption, "Темп");
         const auto* range = statistics.findChild<QComboBox*>("cbRange");
         EXPECT_EQ(range->itemText(0), "Последнее занятие");

@@ -16,12 +16,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -98,6 +101,51 @@ TEST_F(StartFormTest, ListsTheBasesSortedAndSelectsTheRememberedOne)
     EXPECT_EQ(form->SelectedLanguage(), "German");
     EXPECT_EQ(form->size(), QSize(806, 463));
     EXPECT_EQ(form->findChild<QLabel*>("lbVersion")->text(), "Version: " + ProgramVersion());
+}
+
+// The language list shows every entry of a usual set whole, in as many
+// columns as it takes; a set too long for one view scrolls sideways, and its
+// rows are whole even then.
+TEST_F(StartFormTest, TheLanguageListShowsWholeRows)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::string> Languages;
+        bool AllInSight;
+    } cases[] = {
+        {"one", {"English"}, true},
+        {"the shipped six",
+         {"English", "French", "German", "Russian", "Spanish", "Ukrainian"},
+         true},
+        {"fourteen",
+         {"Belarusian", "Bulgarian", "Czech", "Dutch", "English", "French", "German", "Hungarian",
+          "Italian", "Polish", "Portuguese", "Russian", "Spanish", "Ukrainian"},
+         false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Languages());
+        fs::create_directories(Languages());
+        for (const std::string& name : c.Languages)
+            AddLanguage(name);
+        auto form = MakeForm();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_EQ(List->count(), static_cast<int>(c.Languages.size())) << c.Name;
+        const QRect view = List->viewport()->rect();
+        for (int i = 0; i < List->count(); ++i) {
+            QListWidgetItem* item = List->item(i);
+            if (!c.AllInSight)
+                List->scrollToItem(item);
+            const QRect rect = List->visualItemRect(item);
+            EXPECT_TRUE(view.contains(rect))
+                << c.Name << ": " << item->text().toStdString() << " at " << rect.x() << ","
+                << rect.y() << " " << rect.width() << "x" << rect.height() << " in " << view.width()
+                << "x" << view.height();
+            EXPECT_GE(rect.width(), List->fontMetrics().horizontalAdvance(item->text()))
+                << c.Name << ": " << item->text().toStdString();
+        }
+        EXPECT_EQ(List->horizontalScrollBar()->isVisible(), !c.AllInSight) << c.Name;
+    }
 }
 
 TEST_F(StartFormTest, ARememberedLanguageThatIsGoneSelectsTheFirstEntry)

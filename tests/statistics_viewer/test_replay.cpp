@@ -89,8 +89,8 @@ TEST(Replay, OneTaskOfTwentyKeysWithTwoErrors)
     ASSERT_TRUE(proficiency);
     EXPECT_EQ(proficiency->Points[0].X, 20);
     EXPECT_EQ(proficiency->Points[0].Y, 240);
-    // With errors the tempo point is yellow.
-    const TColoredPoints* tempo = Points(data.Tempo, 0x00FFFF);
+    // With errors too the tempo point has the tempo's colour, as in the legend.
+    const TColoredPoints* tempo = Points(data.Tempo, ChartColors::Tempo);
     ASSERT_TRUE(tempo);
     EXPECT_EQ(tempo->Points[0].X, 20);
     EXPECT_EQ(tempo->Points[0].Y, 299);

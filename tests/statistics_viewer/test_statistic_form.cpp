@@ -9,19 +9,24 @@
 #include "support/TempFolder.h"
 
 #include <QAbstractAxis>
+#include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QListWidget>
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -124,16 +129,19 @@ TEST_F(StatisticForm, LastSessionAndOverallDynamics)
     auto* axis = qobject_cast<QValueAxis*>(form->Charts()->AxisX(upper));
     ASSERT_TRUE(axis);
     EXPECT_EQ(upper->axes(Qt::Horizontal).size(), 1);
-    EXPECT_EQ(axis->min(), 0);
-    EXPECT_EQ(axis->max(), 20);
+    // From 0 to the last task, with a little room at either end; ticks from 0.
+    const double room = TStatisticCharts::EdgeMargin;
+    EXPECT_DOUBLE_EQ(axis->min(), -20 * room);
+    EXPECT_DOUBLE_EQ(axis->max(), 20 * (1 + room));
+    EXPECT_EQ(axis->tickAnchor(), 0);
 
     Choose(*form, "cbRange", TUserStatisticForm::RangeOverall);
     ASSERT_EQ(form->Tasks().size(), 3u);
     EXPECT_EQ(form->Tasks()[2].X, 60);
     axis = qobject_cast<QValueAxis*>(form->Charts()->AxisX(upper));
     ASSERT_TRUE(axis);
-    EXPECT_EQ(axis->min(), 0);
-    EXPECT_EQ(axis->max(), 60);
+    EXPECT_DOUBLE_EQ(axis->min(), -60 * room);
+    EXPECT_DOUBLE_EQ(axis->max(), 60 * (1 + room));
     // Points drawn: proficiency and tempo of three tasks, trends of two runs each.
     EXPECT_EQ(form->Charts()->VisiblePoints(upper), 6);
     EXPECT_EQ(form->Charts()->VisibleTrendRuns(upper), 4);
@@ -444,6 +452,205 @@ TEST_F(StatisticForm, TextsComeFromTheLanguageFile)
     auto* skipped = Find<QListWidget>(form, "lbSkippedList");
     ASSERT_EQ(skipped->count(), 1);
     EXPECT_TRUE(skipped->item(0)->text().endsWith(": leer"));
+    TMultilangForm::ClearLanguageFile();
+}
+
+// Esc on an open drop-down list closes the list only; with no list open it
+// closes the window. The key comes to the list's own window or, as on X11, to
+// the window that has the keyboard focus.
+TEST_F(StatisticForm, EscClosesAnOpenListAndLeavesTheWindowOpen)
+{
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 0));
+    auto form = Open();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const bool toTheList : {true, false}) {
+        for (const char* name : {"cbRange", "cbAxisX"}) {
+            auto* list = Find<QComboBox>(*form, name);
+            list->setFocus();
+            const int chosen = list->currentIndex();
+            list->showPopup();
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_TRUE(popup) << name;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+            QTest::keyClick(toTheList ? popup->windowHandle() : form->windowHandle(),
+                            Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(QApplication::activePopupWidget()) << name << " " << toTheList;
+            EXPECT_TRUE(form->isVisible()) << name << " " << toTheList;
+            EXPECT_EQ(list->currentIndex(), chosen) << name;
+        }
+    }
+    QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Where a point of the upper or the lower chart lands, read back from the
+// chart (a series of the legend shares the chart's axes).
+QPointF Position(TUserStatisticForm& form, QChart* chart, TStatisticCharts::TFigure figure,
+                 QPointF value)
+{
+    for (const auto& part : form.Charts()->Parts())
+        if (part.Legend && part.Figure == figure)
+            return chart->mapToPosition(value, part.Series);
+    ADD_FAILURE() << "no legend entry for figure " << figure;
+    return {};
+}
+
+// Waits until the charts have been laid out in the window shown.
+void WaitForLayout(TUserStatisticForm& form)
+{
+    form.resize(form.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !form.UpperChart()->plotArea().isEmpty() && !form.LowerChart()->plotArea().isEmpty();
+    }));
+    QCoreApplication::processEvents();
+}
+
+// Every point, the last one included, is drawn whole inside the plot area:
+// the marker (7 pixels) and the error bar (up to 4) do not reach past its
+// left or right edge, whatever the length of the history.
+TEST_F(StatisticForm, EveryPointLiesInsideThePlotArea)
+{
+    const struct {
+        const char* Name;
+        int Tasks;
+    } cases[] = {{"one task", 1}, {"300 tasks", 300}};
+    for (const auto& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.Tasks; ++i)
+            text += TaskText(20, i % 3);
+        std::filesystem::remove_all(Statistic);
+        Write("2008-03-07-09-05-01.stat", text);
+        auto form = Open();
+        form->show();
+        WaitForLayout(*form);
+        ASSERT_EQ(form->Tasks().size(), static_cast<std::size_t>(c.Tasks)) << c.Name;
+        for (const int axis : {TUserStatisticForm::AxisKeys, TUserStatisticForm::AxisDateTime}) {
+            Choose(*form, "cbAxisX", axis);
+            WaitForLayout(*form);
+            QChart* upper = form->UpperChart();
+            QChart* lower = form->LowerChart();
+            const double half = 3.5;
+            for (const TTaskRow& task : form->Tasks()) {
+                const struct {
+                    QChart* Chart;
+                    TStatisticCharts::TFigure Figure;
+                    double Y;
+                } points[] = {
+                    {upper, TStatisticCharts::Proficiency, double(task.Proficiency)},
+                    {upper, TStatisticCharts::Tempo, double(task.Tempo)},
+                    {lower, TStatisticCharts::Stability, double(task.Stability)},
+                    {lower, TStatisticCharts::Errors, task.ErrorShare * 10.0},
+                };
+                for (const auto& point : points) {
+                    const QRectF area = point.Chart->plotArea();
+                    const QPointF at =
+                        Position(*form, point.Chart, point.Figure, {task.X, point.Y});
+                    EXPECT_GE(at.x() - half, area.left()) << c.Name << " task " << task.Task;
+                    EXPECT_LE(at.x() + half, area.right()) << c.Name << " task " << task.Task;
+                    EXPECT_GE(at.y(), area.top() - 0.5) << c.Name << " task " << task.Task;
+                    EXPECT_LE(at.y(), area.bottom() + 0.5) << c.Name << " task " << task.Task;
+                }
+            }
+        }
+    }
+}
+
+// A task with alternating intervals (its stability below 100 %) and the
+// given number of errors.
+std::string UnevenTask(int keys, int errors)
+{
+    std::string text = "*\r\n";
+    for (int i = 0; i < keys; ++i) {
+        const char expected = static_cast<char>('a' + i % 26);
+        const bool wrong = i >= 1 && i <= errors;
+        text += std::to_string(i == 0  ? 1000
+                               : i % 2 ? 150
+                                       : 250) +
+                "\t" + expected + "\t" + (wrong ? 'X' : expected) + "\r\n";
+    }
+    return text;
+}
+
+// The points drawn on the screen have the colour their legend entry shows,
+// for a task with errors too (after a flawless task, so that no point is
+// darkened).
+TEST_F(StatisticForm, PointsHaveTheColourOfTheirLegendEntry)
+{
+    Write("2008-03-07-09-05-01.stat",
+          UnevenTask(30, 0) + UnevenTask(30, 0) + UnevenTask(30, 0) + UnevenTask(30, 3));
+    auto form = Open();
+    Find<QCheckBox>(*form, "cbTradeSeries")->setChecked(false); // nothing over the points
+    form->show();
+    WaitForLayout(*form);
+    const QImage picture = form->GrabDrawn().toImage();
+    const auto pixel = [&](QChart* chart, const char* view, QPointF at) {
+        auto* chartView = Find<QChartView>(*form, view);
+        const QPoint inView = chartView->mapFromScene(chart->mapToScene(at));
+        return QColor(picture.pixel(chartView->viewport()->mapTo(form.get(), inView)));
+    };
+    ASSERT_EQ(form->Tasks().size(), 4u);
+    // The last task: its proficiency apart from its tempo (a flawless task
+    // draws one over the other).
+    {
+        const TTaskRow& task = form->Tasks()[3];
+        ASSERT_LT(task.Stability, 95);
+        ASSERT_GT(task.Tempo - task.Proficiency, 20);
+        const struct {
+            QChart* Chart;
+            const char* View;
+            TStatisticCharts::TFigure Figure;
+            double Y;
+        } points[] = {
+            {form->UpperChart(), "ChartView", TStatisticCharts::Proficiency,
+             double(task.Proficiency)},
+            {form->UpperChart(), "ChartView", TStatisticCharts::Tempo, double(task.Tempo)},
+            {form->LowerChart(), "ChartView2", TStatisticCharts::Stability, double(task.Stability)},
+        };
+        for (const auto& point : points) {
+            QColor legend;
+            for (const auto& part : form->Charts()->Parts())
+                if (part.Legend && part.Figure == point.Figure)
+                    legend = point.Chart->legend()->markers(part.Series).value(0)->brush().color();
+            ASSERT_TRUE(legend.isValid());
+            const QPointF at = Position(*form, point.Chart, point.Figure, {task.X, point.Y});
+            EXPECT_EQ(pixel(point.Chart, point.View, at).name(), legend.name())
+                << "figure " << point.Figure << ", task " << task.Task << " with " << task.Wrong
+                << " errors";
+        }
+    }
+}
+
+// Besides the messages, the tabs and the legend entries take the keys of
+// their components; where both are given, the component's key wins.
+TEST_F(StatisticForm, TabsAndLegendTakeTheirComponentKeys)
+{
+    TMultilangForm::ClearLanguageFile();
+    WriteBytes(Folder / "Localization.ini",
+               "[General]\r\nCharset=0\r\n[UserStatisticForm]\r\n"
+               "tsProgress.Caption=Verlauf\r\ntsSessionsList.Caption=Dateien\r\n"
+               "Message.Page.Data=Daten\r\nMessage.Page.Keys=Tasten\r\n"
+               "srProQ.Title=Fertigkeit\r\nsrTempo.Title=Tempo//(Anschl./min)\r\n"
+               "Message.Series.Tempo=Takt\r\nsrErrors.Title=Fehler\r\n"
+               "Message.Series.Stability=Gleichma\xdf\r\n");
+    Write("2008-03-07-09-05-01.stat", TaskText(20, 1));
+    TUserStatisticForm form(User, TStatisticLanguage{});
+    form.SetLanguageFile(Folder / "Localization.ini");
+    Load(form);
+    form.show();
+    auto* pages = Find<QTabWidget>(form, "pgCharts");
+    EXPECT_EQ(pages->tabText(0), "Verlauf");
+    EXPECT_EQ(pages->tabText(1), "Dateien");
+    EXPECT_EQ(pages->tabText(2), "Tasten");
+    QStringList legend;
+    for (QChart* chart : {form.UpperChart(), form.LowerChart()})
+        for (QLegendMarker* marker : chart->legend()->markers())
+            if (marker->isVisible())
+                legend << marker->label();
+    EXPECT_EQ(legend,
+              QStringList({"Fertigkeit", "Tempo\n(Anschl./min)", "Gleichma\u00df", "Fehler"}));
     TMultilangForm::ClearLanguageFile();
 }
 

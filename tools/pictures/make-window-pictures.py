@@ -93,7 +93,8 @@ def sky(width, height, top, bottom):
 
 def splash(name, top, bottom, title_colour, line, motif):
     w, h = 796, 303
-    cmds = keyboard_rows(380, 40, 52, 8, False)
+    # Three rows of keys, the widest ending 22 pixels before the right edge.
+    cmds = keyboard_rows(340, 50, 38, 6, False)
     cmds += motif
     cmds += [
         text(40, 120, "Kexora", 64, title_colour, FONT_BOLD),
@@ -127,13 +128,13 @@ def pumpkins():
             "fill '#2A1400' stroke none polygon %d,%d %d,%d %d,%d" % (x - r // 2, y - 6, x - r // 4, y - r // 2, x - 4, y - 6),
             "fill '#2A1400' stroke none polygon %d,%d %d,%d %d,%d" % (x + 4, y - 6, x + r // 4, y - r // 2, x + r // 2, y - 6),
         ]
-    out.append(own("fill '#FFF3B0' fill-opacity 0.9 stroke none circle 330,60 330,90"))
+    out.append(own("fill '#FFF3B0' fill-opacity 0.9 stroke none circle 470,240 470,268"))
     return out
 
 
 def hearts():
     out = []
-    for x, y, s in [(690, 200, 40), (600, 250, 22), (760, 110, 18), (330, 250, 16)]:
+    for x, y, s in [(700, 258, 26), (610, 268, 16), (770, 222, 12), (330, 250, 16)]:
         out.append(own("fill '#E8245A' fill-opacity 0.9 stroke '#FFFFFF' stroke-width 2 "
                    "path 'M %d,%d C %d,%d %d,%d %d,%d C %d,%d %d,%d %d,%d Z'"
                    % (x, y + s, x - 2 * s, y - s // 3, x - s // 2, y - 2 * s, x, y - s // 2,

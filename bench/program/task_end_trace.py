@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The interface thread's share of the end of a task in the installed program.
+
+Runs the program of PROGRAM_DIR (a folder made by `cmake --install`) on a
+private Xvfb display with KEXORA_TRACE_TIMING=1, starts a session for a new
+user whose tasks are one character long, and types every printable character
+over and over, so that each round finishes a task or two, with a pause after
+each round as a typist's next task would give. The program's own
+trace gives, for each task, how long the interface thread spent on its end
+("task end"); the script prints the median, the 99th percentile and the
+maximum, and the size of the statistics file the session left.
+
+Usage: task_end_trace.py PROGRAM_DIR [ROUNDS]   (needs Xvfb and xdotool)
+"""
+
+import os
+import shutil
+import statistics
+import string
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "support"))
+import xvfb  # noqa: E402
+
+TIMEOUT = 60.0
+# What xdotool types as it is; the English texts use no other characters.
+KEYS = string.ascii_lowercase + string.ascii_uppercase + string.digits + " .,;:!?'-()\""
+
+
+def task_ends(path):
+    with open(path, errors="replace") as f:
+        return [float(line.split()[-2]) for line in f
+                if line.startswith("kexora-timing: ") and " task end " in line]
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(p * (len(ordered) - 1) + 0.5))]
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__)
+        return 2
+    source = os.path.abspath(sys.argv[1])
+    rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 60
+    server, display = xvfb.start(1280, 1024)
+    if server is None:
+        print("Xvfb is missing")
+        return 2
+    work = tempfile.mkdtemp(prefix="kexora-task-end-")
+    program = None
+    try:
+        folder = os.path.join(work, "program")
+        shutil.copytree(source, folder, symlinks=True)
+        with open(os.path.join(folder, "Options.ini"), "w") as f:
+            f.write("[GENERAL]\r\nDefaultUser.Name=Bench\r\n")
+        os.makedirs(os.path.join(folder, "Users", "Bench"))
+        with open(os.path.join(folder, "Users", "Bench", "Profile.ini"), "w") as f:
+            f.write("[SessionForm]\r\nTask.Length=1\r\n[IntroductionForm]\r\nAutoShow=0\r\n")
+        sound = os.path.join(work, "alsoft.conf")
+        with open(sound, "w") as f:
+            f.write("[general]\ndrivers = null\n")
+        env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound, KEXORA_TRACE_TIMING="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        log = os.path.join(work, "trace.log")
+        with open(log, "w") as out:
+            program = subprocess.Popen([os.path.join(folder, "kexora")], cwd=folder, env=env,
+                                       stdout=subprocess.DEVNULL, stderr=out)
+        pid = str(program.pid)
+
+        def xdotool(*arguments):
+            return subprocess.run(["xdotool", *arguments], env=env, capture_output=True,
+                                  text=True, timeout=TIMEOUT).stdout.split()
+
+        def window(name):
+            return xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--name", name)
+
+        def wait_for(what, probe):
+            return xvfb.wait_until(what, probe, TIMEOUT, interval=0.02)
+
+        wait_for("the start window", lambda: "start window drawn" in open(log).read())
+        start = wait_for("the start window on screen", lambda: window("^Kexora$"))[0]
+        xdotool("windowfocus", "--sync", start)
+        xdotool("key", "Return")
+        wait_for("the first task", lambda: "first task drawn" in open(log).read())
+        manual = window("Manual")
+        if manual:
+            xdotool("windowfocus", "--sync", manual[0])
+            xdotool("key", "Escape")
+            wait_for("the manual to close", lambda: not window("Manual"))
+        session = window("")
+        xdotool("windowfocus", "--sync", session[0])
+        for _ in range(rounds):
+            xdotool("type", "--delay", "1", KEYS)
+            # A typist's next task takes seconds: time for the next wallpaper
+            # to be decoded, as it would be.
+            time.sleep(0.4)
+        # The keys typed are in the server's queue until the program reads them.
+        seen = [-1]
+
+        def settled():
+            count = len(task_ends(log))
+            done = count == seen[0]
+            seen[0] = count
+            time.sleep(0.5)
+            return done
+
+        wait_for("the last keys", settled)
+        xdotool("key", "Escape")
+        wait_for("the start window again", lambda: window("^Kexora$"))
+        ends = task_ends(log)
+        statistic = os.path.join(folder, "Users", "Bench", "English", "Statistic")
+        files = sorted(os.listdir(statistic)) if os.path.isdir(statistic) else []
+        size = sum(os.path.getsize(os.path.join(statistic, name)) for name in files)
+        print(f"task end on the interface thread: {len(ends)} tasks, "
+              f"p50 {statistics.median(ends):.3f} ms, p90 {percentile(ends, 0.9):.3f} ms, "
+              f"p99 {percentile(ends, 0.99):.3f} ms, "
+              f"max {max(ends):.3f} ms")
+        print(f"statistics files: {files}, {size} bytes")
+        return 0
+    finally:
+        if program:
+            program.kill()
+            program.wait()
+        xvfb.stop(server)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
