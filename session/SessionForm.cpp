@@ -87,12 +87,12 @@ const char* const DefaultStatusLine1 =
     "value=#EEEEEE>[MAX_PROQ_CPM]</color>cpm / <color value=#EEEEEE>[MAX_PROQ_WPM]</color>wpm   "
     "Tasks Completed: <color value=#EEEEEE>[TASKS_COUNT]</color>   Chars Typed: <color "
     "value=#EEEEEE>[CHARS_COUNT]</color>   Time Spent On Tasks: <color "
-    "value=#EEEEEE>[TASKS_TIME]</color>min.[COURSE]   <color value=#EEEEEE>[HH]:[MM]</color>";
+    "value=#EEEEEE>[TASKS_TIME]</color>min.   <color value=#EEEEEE>[HH]:[MM]</color>";
 
 // The current task's figures while it is typed.
 const char* const DefaultFiguresLine =
     "This task: <color value=#EEEEEE>[TASK_CPM]</color>cpm   Errors: <color "
-    "value=#EEEEEE>[TASK_ERRORS]</color>";
+    "value=#EEEEEE>[TASK_ERRORS]</color>[COURSE]";
 
 // The fingers by finger zone, as messages of the window.
 const char* const FingerMessages[] = {nullptr,    "Finger.1", "Finger.2", "Finger.3", "Finger.4",
@@ -289,6 +289,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         lbStatusBar->setCurrentRow(0);
     }
     Run("actStatusBarUpdate");
+    FTaskFigures->setPlaceholder("COURSE", CourseProgressText());
     UpdateTaskFigures(/*force=*/true);
 
     // 16. The remembered settings; ends with the layout.
@@ -335,8 +336,8 @@ void TSessionForm::DeclareMessages()
                    QString::fromLatin1(TKXFingerHint::DefaultNames[zone]));
     // %1: the finger of the key, %2: the finger on Shift.
     AddMessage("Finger.WithShift", TKXFingerHint::DefaultWithShift);
-    // The course's place in status line 1: characters unlocked and of how
-    // many, then, once one has been unlocked, the newest.
+    // The course's place in the strip of the task's figures: characters
+    // unlocked and of how many, then, once one has been unlocked, the newest.
     AddMessage("Course.Progress", "   Course: <color value=#EEEEEE>%1</color> of "
                                   "<color value=#EEEEEE>%2</color>");
     AddMessage("Course.Newest", ", new: <color value=#EEEEEE>%1</color>");
@@ -350,13 +351,13 @@ void TSessionForm::StartCourse()
         CourseStore::Load(User->Options(), Base->Name(), FCourse->Progress());
     }
     FTask->SetCourse(FCourse.get());
-    // The course's place is on the second line: a course starts with it in
-    // view (F6 turns the lines as ever).
-    if (lbStatusBar->count() > 1) {
-        lbStatusBar->setCurrentRow(1);
-        FStatusBar->setText(lbStatusBar->item(1)->text());
-    }
-    Run("actStatusBarUpdate");
+    ShowCourseProgress();
+}
+
+void TSessionForm::ShowCourseProgress()
+{
+    FTaskFigures->setPlaceholder("COURSE", CourseProgressText());
+    PlaceUnderKeyboard(); // the strip is as wide as its text
 }
 
 void TSessionForm::SaveCourse()
@@ -367,8 +368,10 @@ void TSessionForm::SaveCourse()
 
 QString TSessionForm::CourseProgressText() const
 {
+    // Outside the course the place shows nothing: a tag that draws nothing,
+    // as an empty value would leave the place's name in the text.
     if (!FCourse)
-        return {};
+        return QStringLiteral("<none/>");
     const TCourseProgress& progress = FCourse->Progress();
     QString text = GetMessage("Course.Progress")
                        .arg(progress.UnlockedCount())
@@ -480,7 +483,7 @@ void TSessionForm::RunSession()
 {
     FTask->NewTask();
     if (FCourse)
-        FStatusBar->setPlaceholder("COURSE", CourseProgressText());
+        ShowCourseProgress();
     exec();
 }
 
@@ -611,7 +614,7 @@ void TSessionForm::CALLBACK_TaskComplete()
     if (FCourse) {
         // The keystrokes of the task and an unlock are kept at once.
         SaveCourse();
-        FStatusBar->setPlaceholder("COURSE", CourseProgressText());
+        ShowCourseProgress();
     }
     setUpdatesEnabled(true);
 }
@@ -746,7 +749,7 @@ void TSessionForm::actNewTaskExecute()
 {
     FTask->NewTask();
     if (FCourse)
-        FStatusBar->setPlaceholder("COURSE", CourseProgressText());
+        ShowCourseProgress();
 }
 
 void TSessionForm::actToTrayExecute()
@@ -814,7 +817,6 @@ void TSessionForm::actStatusBarUpdateExecute()
     FStatusBar->setPlaceholder("METRONOME_TEMPO", FMetronome->IsActive()
                                                       ? QString::number(FMetronome->GetTempo())
                                                       : QStringLiteral("off"));
-    FStatusBar->setPlaceholder("COURSE", CourseProgressText());
 }
 
 void TSessionForm::actStatusBarTurnExecute()

@@ -155,6 +155,7 @@ private:
     void CompileWorkspace(int type);
     void SaveCourse();
     QString CourseProgressText() const;
+    void ShowCourseProgress();
     void TakeFocusBack();
     void Run(const char* action);
 

@@ -12,6 +12,7 @@
 #include "persistence/Users.h"
 #include "session/CourseStore.h"
 #include "session/KXStatusBar.h"
+#include "session/StatusMarkup.h"
 #include "support/KeyDriver.h"
 #include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
@@ -81,7 +82,15 @@ protected:
             Keys->Release(code);
         }
     }
-    std::string CourseLine() { return Form->StatusBar().getPlaceholder("COURSE").toStdString(); }
+    std::string CourseLine() { return Form->TaskFigures().getPlaceholder("COURSE").toStdString(); }
+    // What the strip of the task's figures draws.
+    std::string FiguresDrawn()
+    {
+        std::string text;
+        for (const auto& run : Form->TaskFigures().LaidOutLine().Runs)
+            text += run.Text.toStdString();
+        return text;
+    }
 
     TTempFolder Folder;
     TMessageCapture Messages;
@@ -109,8 +118,9 @@ TEST_F(SessionCourseTest, ALetterUnlocksAfterMasteryAndTheProgressOutlivesTheSes
     EXPECT_NE(CourseLine().find(">7<"), std::string::npos) << CourseLine();
     EXPECT_NE(CourseLine().find(">" + total + "<"), std::string::npos) << CourseLine();
     EXPECT_EQ(CourseLine().find("new"), std::string::npos); // nothing unlocked yet
-    // The course starts with its line of the status bar in view.
-    EXPECT_TRUE(Form->StatusBar().text().contains("[COURSE]"));
+    // Shown in the strip of the task's figures under the keyboard.
+    EXPECT_NE(FiguresDrawn().find("Course: 7 of " + total), std::string::npos) << FiguresDrawn();
+    EXPECT_TRUE(Form->TaskFigures().isVisible());
 
     // Type tasks, all right and quick, until h joins; every text keeps to
     // the letters unlocked when it was made.
@@ -184,7 +194,9 @@ TEST_F(SessionCourseTest, ASessionOfFreeTextsShowsNoCourse)
     Form = std::make_unique<TSessionForm>(User.get(), nullptr, &Base);
     Form->Task().NewTask();
     EXPECT_EQ(Form->Course(), nullptr);
-    EXPECT_EQ(CourseLine(), "");
+    // Nothing of the course is drawn, not even the name of its place.
+    EXPECT_EQ(FiguresDrawn().find("ourse"), std::string::npos) << FiguresDrawn();
+    EXPECT_EQ(FiguresDrawn().find("COURSE"), std::string::npos) << FiguresDrawn();
     Form.reset();
     TIniOptions profile(User->Options().GetFileName(), false);
     EXPECT_EQ(profile.ReadString("Course.Home", "Unlocked", ""), "");
