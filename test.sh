@@ -6,6 +6,11 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
+# The whole run (as the CI runs it) first holds the sources to their format.
+if [ $# -eq 0 ]; then
+    ./scripts/check-format.sh
+fi
+
 BUILD_DIR=${KEXORA_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DKEXORA_SANITIZE=ON \
       -DKEXORA_BUILD_TESTS=ON -DKEXORA_BUILD_BENCH=OFF >/dev/null

@@ -1,8 +1,7 @@
 #include "common/Colors.h"
 
 namespace {
-template <typename F>
-TColor PerChannel(TColor color, F f)
+template <typename F> TColor PerChannel(TColor color, F f)
 {
     return RGBColor(f(RedOf(color)), f(GreenOf(color)), f(BlueOf(color)));
 }

@@ -100,6 +100,11 @@ russian = english.replace("windows-1252", "windows-1251").replace('value="a" shi
 write("corpus", "layout", "russian", b"\x02" + russian.encode("cp1251"))
 write("corpus", "layout", "french", b"\x03" + english.replace('value="1"', 'value="&amp;"')
       .replace('shiftvalue="!"', 'shiftvalue="é"').encode("cp1252"))
+write("corpus", "layout", "dead-keys",
+      b"\x03<keyboard><buttons><b sc=\"26\" value=\"^\" shiftvalue=\"&#168;\" altgrvalue=\"[\" "
+      b"dead=\"value shiftvalue\"/><b sc=\"86\" value=\"&lt;\" altgrvalue=\"|\"/></buttons>"
+      b"<deadkeys><d char=\"^\" compose=\"a&#226; e&#234;\"/><d char=\"&#168;\" "
+      b"compose=\"e\xEB\"/></deadkeys></keyboard>")
 write("regression", "layout", "reference-cyrillic",
       b"\x02<keyboard><buttons><b sc=\"16\" value=\"&#1103;\" caption=\"&#x42F;\"/></buttons></keyboard>")
 write("regression", "layout", "reference-latin",

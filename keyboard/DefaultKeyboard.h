@@ -32,3 +32,10 @@ inline constexpr double KeyUnit = 5.0;
 inline constexpr double KeyHeightUnits = 9.4;
 inline constexpr double KeyGap = 4.0;
 inline constexpr int DefaultKeyRadius = 10;
+
+// The key left of Z on ISO keyboards, shown only when a layout gives it: it
+// takes the right part of the left Shift key.
+inline constexpr int IsoKeyScanCode = 86;
+inline constexpr int LeftShiftScanCode = 42;
+inline constexpr double IsoKeyWidthUnits = 11;
+inline constexpr int IsoKeyZone = 1; // left little finger

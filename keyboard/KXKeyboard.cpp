@@ -34,6 +34,7 @@ constexpr TColor ZoneShade(int zone)
 // The Shift keys, and the finger zones of the little fingers that hold them.
 constexpr int LeftShiftKey = 42, RightShiftKey = 54;
 constexpr int LeftLittleZone = 1, RightLittleZone = 8;
+constexpr int AltGrKey = -56, ThumbZone = 9;
 
 constexpr int LargeFontSize = 20;
 constexpr int SmallFontSize = 12; // for keys whose built-in text is a word
@@ -78,22 +79,31 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
     if (!Enabled || KeyboardMode != TKeyboardMode::Interactive)
         return true;
     std::uint8_t character = 0;
+    TKXKeyboardButton* key = nullptr;
+    bool repeat = false;
     // The repaints of this event and of what the receiver changes (the hint
     // moving on) go out together.
     Gathering = true;
     if (down)
         KeyHint.KeyDown();
-    // Every key re-samples Shift, Ctrl, Alt and Caps Lock; only the keys
-    // whose look changed are repainted.
+    // Every key re-samples Shift, Ctrl, Alt, AltGr and Caps Lock; only the
+    // keys whose look changed are repainted.
     for (const auto& button : ButtonList) {
         const bool hit = button->ScanCode == scanCode;
-        if (hit)
+        if (hit) {
+            key = button.get();
+            repeat = down && button->Pressed;
             button->Pressed = down;
+        }
         button->Refresh();
-        if (hit)
-            character = button->GetChar();
     }
-    // Caps Lock may have changed which keys the next character needs.
+    LastTyped = TTypedKey();
+    if (down)
+        character = TypeKey(key, scanCode, repeat);
+    else if (key)
+        character = key->GetChar();
+    // Caps Lock, or a dead key now waiting, may have changed which keys the
+    // next character needs.
     ApplyHintCharacter();
     bool pass = true;
     if (Enabled && OnKey)
@@ -101,6 +111,71 @@ bool TKXKeyboard::CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtua
     Gathering = false;
     FlushInvalidKeys();
     return pass;
+}
+
+namespace {
+
+// Keys that change the level of the next key: a dead key keeps waiting
+// through them.
+bool IsLevelKey(int scanCode)
+{
+    switch (scanCode) {
+    case 42:  // left Shift
+    case 54:  // right Shift
+    case 58:  // Caps Lock
+    case 29:  // left Ctrl
+    case -29: // right Ctrl
+    case 56:  // left Alt
+    case -56: // right Alt (AltGr)
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::uint8_t TKXKeyboard::TypeKey(TKXKeyboardButton* key, int scanCode, bool repeat)
+{
+    const std::uint8_t ch = key ? key->GetChar() : 0;
+    if (WaitingDead) {
+        if (key == WaitingDead && repeat) {
+            LastTyped.DeadWaiting = true; // the dead key held down types nothing more
+            return 0;
+        }
+        if (ch == 0) {
+            // A command key drops the dead key; Shift and the like keep it.
+            if (!IsLevelKey(scanCode))
+                SetWaitingDead(nullptr, 0);
+            return 0;
+        }
+        const std::uint8_t deadChar = WaitingChar;
+        SetWaitingDead(nullptr, 0);
+        if (const std::uint8_t composed = DeadKeyTables.Compose(deadChar, ch))
+            return composed;
+        LastTyped.Accent = deadChar; // typed as desktops do: the accent, then the key
+        return ch;
+    }
+    if (ch != 0 && key->IsDead()) {
+        SetWaitingDead(key, ch);
+        LastTyped.DeadWaiting = true;
+        return 0;
+    }
+    return ch;
+}
+
+void TKXKeyboard::SetWaitingDead(TKXKeyboardButton* key, std::uint8_t deadChar)
+{
+    if (WaitingDead) {
+        WaitingDead->DeadWaiting = false;
+        WaitingDead->Refresh();
+    }
+    WaitingDead = key;
+    WaitingChar = deadChar;
+    if (key) {
+        key->DeadWaiting = true;
+        key->Refresh();
+    }
 }
 
 void TKXKeyboard::InvalidateKey(const QRect& rect)
@@ -146,6 +221,8 @@ void TKXKeyboard::FlushInvalidKeys()
 
 void TKXKeyboard::Clear()
 {
+    WaitingDead = nullptr;
+    WaitingChar = 0;
     ButtonList.clear();
 }
 
@@ -179,6 +256,11 @@ void TKXKeyboard::SetDefaultLayout()
 {
     const std::size_t cells = std::strlen(DefaultLayoutTypes);
     for (const auto& button : ButtonList) {
+        // A key the built-in layout lacks (the ISO key) types and shows nothing.
+        button->KeyType = ktSign;
+        button->Caption.clear();
+        button->Value = 0;
+        button->ShiftValue = 0;
         for (const TDefaultKey& key : DefaultKeys()) {
             if (key.ScanCode != button->ScanCode)
                 continue;
@@ -190,8 +272,14 @@ void TKXKeyboard::SetDefaultLayout()
             button->Value = key.Value;
             button->ShiftValue = key.ShiftValue;
         }
+        button->AltGrValue = 0;
+        button->AltGrShiftValue = 0;
+        button->DeadLevels = 0;
         button->Font.Charset = CanvasCharset;
     }
+    DeadKeyTables.Clear();
+    AltGrLevels = false;
+    SetWaitingDead(nullptr, 0);
     PrepareKeys();
 }
 
@@ -199,15 +287,52 @@ void TKXKeyboard::SetDefaultPalette()
 {
     BorderColor = 0x808080;
     BackgroundColor = 0xFFFFFF;
-    for (const auto& button : ButtonList) {
-        const TColor shade = ZoneShade(button->Zone);
-        button->BorderColor = 0x808080 - 4 * shade;
-        button->Color = 0xE2E2E2 - 3 * shade;
-        button->Font.Name = TahomaFontName;
-        button->Font.Color = DarkerColor(button->BorderColor, 40);
-        button->Font.Size = button->GetText().size() > 1 ? SmallFontSize : LargeFontSize;
-    }
+    for (const auto& button : ButtonList)
+        ApplyPalette(*button);
     PrepareKeys();
+}
+
+void TKXKeyboard::ApplyPalette(TKXKeyboardButton& button)
+{
+    const TColor shade = ZoneShade(button.Zone);
+    button.BorderColor = 0x808080 - 4 * shade;
+    button.Color = 0xE2E2E2 - 3 * shade;
+    button.Font.Name = TahomaFontName;
+    button.Font.Color = DarkerColor(button.BorderColor, 40);
+    button.Font.Size = button.GetText().size() > 1 ? SmallFontSize : LargeFontSize;
+}
+
+void TKXKeyboard::SetIsoKey(bool present)
+{
+    TKXKeyboardButton* shift = FindButton(LeftShiftScanCode);
+    const auto iso = std::find_if(ButtonList.begin(), ButtonList.end(),
+                                  [](const auto& b) { return b->ScanCode == IsoKeyScanCode; });
+    if (!shift || present == (iso != ButtonList.end()))
+        return;
+    // The ISO key takes the right part of the left Shift key; the keys after
+    // it keep their places.
+    const int step = static_cast<int>(KeyUnit * IsoKeyWidthUnits + KeyGap);
+    if (!present) {
+        if (WaitingDead == iso->get())
+            SetWaitingDead(nullptr, 0);
+        ButtonList.erase(iso);
+        shift->Width += step;
+        return;
+    }
+    shift->Width -= step;
+    auto button = std::make_unique<TKXKeyboardButton>(this);
+    button->Left = shift->Left + shift->Width + static_cast<int>(KeyGap);
+    button->Top = shift->Top;
+    button->Width = static_cast<int>(KeyUnit * IsoKeyWidthUnits);
+    button->Height = shift->Height;
+    button->Radius = DefaultKeyRadius;
+    button->ScanCode = IsoKeyScanCode;
+    button->Zone = IsoKeyZone;
+    button->Font.Charset = CanvasCharset;
+    ApplyPalette(*button);
+    const auto after = std::find_if(ButtonList.begin(), ButtonList.end(),
+                                    [shift](const auto& b) { return b.get() == shift; });
+    ButtonList.insert(after + 1, std::move(button));
 }
 
 void TKXKeyboard::PrepareKeys()
@@ -225,34 +350,71 @@ void TKXKeyboard::BuildHintTable()
     for (const auto& button : ButtonList)
         middle = std::max(middle, button->Left + button->Width);
     middle /= 2;
+    // The keys of a press of the key, with the Shift key of the other hand or
+    // with right Alt (the right thumb); a press that needs both is not shown.
+    const auto press = [&](const TKXKeyboardButton& button, bool withShift, bool withAltGr) {
+        THintKeys keys{button.ScanCode, button.Zone, 0, 0};
+        if (withAltGr && !withShift) {
+            keys.Shift = AltGrKey;
+            keys.ShiftZone = ThumbZone;
+        } else if (withShift && !withAltGr) {
+            const bool leftHand = button.Zone >= 1 && button.Zone <= 4 ? true
+                                  : button.Zone >= 5 && button.Zone <= 8
+                                      ? false
+                                      : button.Left + button.Width / 2 < middle;
+            if (const auto* shift = leftHand ? rightShift : leftShift) {
+                keys.Shift = shift->ScanCode;
+                keys.ShiftZone = leftHand ? RightLittleZone : LeftLittleZone;
+            }
+        } else if (withShift) {
+            keys = THintKeys{};
+        }
+        return keys;
+    };
     for (int capsLock = 0; capsLock < 2; ++capsLock) {
         auto& table = HintTables[capsLock];
         table.fill(THintKeys{});
+        // Caps Lock turns the Shift state of letter keys round.
+        const auto level = [&](const TKXKeyboardButton& button, bool withShift, bool withAltGr) {
+            const bool shifted = withShift != (capsLock && button.KeyType == ktLetter);
+            return (withAltGr ? klAltGr : klBase) | (shifted ? klShift : 0);
+        };
         // A key that types the character without Shift wins over one that
-        // types it with Shift; among keys of the same kind, the first.
-        for (int pass = 0; pass < 2; ++pass) {
+        // types it with Shift, and both over AltGr; among keys of the same
+        // kind, the first. A dead key types nothing by itself.
+        for (int pass = 0; pass < 3; ++pass) {
             const bool withShift = pass == 1;
+            const bool withAltGr = pass == 2;
+            if (withAltGr && !AltGrLevels)
+                break;
             for (const auto& button : ButtonList) {
-                // Caps Lock turns the Shift state of letter keys round.
-                const bool shiftedChar = withShift != (capsLock && button->KeyType == ktLetter);
-                const std::uint8_t ch = shiftedChar ? button->ShiftValue : button->Value;
-                if (ch == 0 || !table[ch].Empty())
+                const int at = level(*button, withShift, withAltGr);
+                const std::uint8_t ch = button->CharAt(at);
+                if (ch == 0 || (button->DeadLevels & LevelBit(at)) || !table[ch].Empty())
                     continue;
-                THintKeys& keys = table[ch];
-                keys.Key = button->ScanCode;
-                keys.Zone = button->Zone;
-                if (!withShift)
+                table[ch] = press(*button, withShift, withAltGr);
+            }
+        }
+        // A dead key's own character and those it composes begin with the
+        // dead key; once it waits, the hint moves on to the key it composes
+        // with (ApplyHintCharacter).
+        for (int pass = 0; pass < 3; ++pass) {
+            const bool withShift = pass == 1;
+            const bool withAltGr = pass == 2;
+            for (const auto& button : ButtonList) {
+                const int at = level(*button, withShift, withAltGr);
+                if (!(button->DeadLevels & LevelBit(at)))
                     continue;
-                // The Shift key of the other hand.
-                const bool leftHand = button->Zone >= 1 && button->Zone <= 4 ? true
-                                      : button->Zone >= 5 && button->Zone <= 8
-                                          ? false
-                                          : button->Left + button->Width / 2 < middle;
-                const auto* shift = leftHand ? rightShift : leftShift;
-                if (shift) {
-                    keys.Shift = shift->ScanCode;
-                    keys.ShiftZone = leftHand ? RightLittleZone : LeftLittleZone;
-                }
+                const std::uint8_t dead = button->CharAt(at);
+                const THintKeys keys = press(*button, withShift, withAltGr);
+                const auto found = DeadKeyTables.All().find(dead);
+                if (table[dead].Empty())
+                    table[dead] = keys;
+                if (found == DeadKeyTables.All().end())
+                    continue;
+                for (const auto& [base, composed] : found->second)
+                    if (table[composed].Empty())
+                        table[composed] = keys;
             }
         }
     }
@@ -269,7 +431,12 @@ void TKXKeyboard::SetHintCharacter(std::uint8_t character)
 void TKXKeyboard::ApplyHintCharacter()
 {
     const bool capsLock = KeyboardMode == TKeyboardMode::Interactive && IsCapsLockOn();
-    KeyHint.SetExpected(HintKeysFor(HintCharacter, capsLock));
+    // A dead key waiting: the key that completes the character.
+    std::uint8_t character = HintCharacter;
+    if (WaitingDead && character != 0)
+        if (const std::uint8_t base = DeadKeyTables.BaseFor(WaitingChar, character))
+            character = base;
+    KeyHint.SetExpected(HintKeysFor(character, capsLock));
 }
 
 void TKXKeyboard::HintChanged(const THintKeys& before)
@@ -361,6 +528,10 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
         return false;
     }
     LastError.clear();
+    const bool iso =
+        std::any_of(file.Entries().begin(), file.Entries().end(),
+                    [](const TLayoutEntry& e) { return e.ScanCode == IsoKeyScanCode; });
+    SetIsoKey(iso);
     SetDefaultLayout();
     for (const TLayoutEntry& entry : file.Entries()) {
         for (const auto& button : ButtonList) {
@@ -369,9 +540,16 @@ bool TKXKeyboard::LoadLayout(const std::string& fileName)
             button->KeyType = entry.KeyType;
             button->Value = entry.Value;
             button->ShiftValue = entry.ShiftValue;
+            button->AltGrValue = entry.AltGrValue;
+            button->AltGrShiftValue = entry.AltGrShiftValue;
+            button->DeadLevels = entry.DeadLevels;
             button->Caption = entry.Caption;
         }
     }
+    DeadKeyTables = file.DeadKeys();
+    AltGrLevels = std::any_of(ButtonList.begin(), ButtonList.end(), [](const auto& b) {
+        return b->AltGrValue != 0 || b->AltGrShiftValue != 0;
+    });
     PrepareKeys();
     update();
     return true;
@@ -405,6 +583,11 @@ bool TKXKeyboard::IsAltPressed()
 bool TKXKeyboard::IsCapsLockOn()
 {
     return ::IsCapsLockOn();
+}
+
+bool TKXKeyboard::IsAltGrPressed()
+{
+    return ::IsAltGrPressed();
 }
 
 void TKXKeyboard::showEvent(QShowEvent* event)

@@ -62,6 +62,24 @@ public:
     // The first key with the scan code, or nullptr.
     TKXKeyboardButton* FindButton(int scanCode) const;
 
+    // What the last key press typed under the layout's dead keys, besides the
+    // character handed to OnKey: a dead key waiting for the key it composes
+    // with (the press types nothing, yet it is a typing key), or the
+    // character of a dead key that the key did not compose with, typed just
+    // before the key's own.
+    struct TTypedKey {
+        bool DeadWaiting = false;
+        std::uint8_t Accent = 0;
+    };
+    const TTypedKey& Typed() const { return LastTyped; }
+    // The character of the dead key waiting for its next key, or 0.
+    std::uint8_t WaitingDeadChar() const { return WaitingDead ? WaitingChar : 0; }
+    // Whether the loaded layout gives any key an AltGr character. Without
+    // one right Alt changes no key's character, as in the built-in layout.
+    bool HasAltGr() const { return AltGrLevels; }
+    // The composition tables of the loaded layout.
+    const TDeadKeys& DeadKeys() const { return DeadKeyTables; }
+
     // The receiver of the key source.
     bool CALLBACK_Keyboard(std::uint32_t time, int scanCode, int virtualKey, bool down);
 
@@ -69,7 +87,8 @@ public:
     void Clear();
     // The 61 built-in keys with their geometry, scan codes, zones and home keys.
     void SetDefaultKeyboard();
-    // The built-in US layout: types, characters and captions of the keys.
+    // The built-in US layout: types, characters and captions of the keys;
+    // no AltGr characters, no dead keys, no ISO key.
     void SetDefaultLayout();
     // Frame and key colours by finger zone, and the key fonts.
     void SetDefaultPalette();
@@ -82,7 +101,9 @@ public:
     // keyboards); keys not in the map take their zone colour.
     void SetKeyColors(const std::map<int, TColor>& colors);
 
-    // Applies a layout file over the built-in layout. Returns false and keeps
+    // Applies a layout file over the built-in layout, with its AltGr
+    // characters and dead keys; a file that gives the key left of Z (the ISO
+    // key, scan code 86) adds it, shortening the left Shift key. Returns false and keeps
     // the keys as they were when the file cannot be read, is not well-formed,
     // is not a keyboard layout or has an entry with a scan code that is not
     // an integer; the last of these is also shown as a message, with the file
@@ -115,6 +136,7 @@ public:
     static bool IsCtrlPressed();
     static bool IsAltPressed();
     static bool IsCapsLockOn();
+    static bool IsAltGrPressed();
 
     // The next-key hint. The owner tells it the character to type next (0:
     // none); the keyboard lights its keys as the hint's mode and delay say.
@@ -146,6 +168,12 @@ protected:
 
 private:
     void FlushInvalidKeys();
+    // The character a key press types, dead keys considered (LastTyped).
+    std::uint8_t TypeKey(TKXKeyboardButton* key, int scanCode, bool repeat);
+    void SetWaitingDead(TKXKeyboardButton* key, std::uint8_t deadChar);
+    // Adds or removes the ISO key.
+    void SetIsoKey(bool present);
+    void ApplyPalette(TKXKeyboardButton& button);
     // Marks and repaints the keys whose hint changed.
     void HintChanged(const THintKeys& before);
     void MarkHinted(int scanCode, bool hinted, int zone);
@@ -165,6 +193,11 @@ private:
     std::vector<std::unique_ptr<TKXKeyboardButton>> ButtonList;
     bool Gathering = false;
     std::vector<QRect> InvalidKeys;
+    TDeadKeys DeadKeyTables;
+    bool AltGrLevels = false;
+    TKXKeyboardButton* WaitingDead = nullptr;
+    std::uint8_t WaitingChar = 0;
+    TTypedKey LastTyped;
     int CanvasCharset = 0;
     bool CharsetGiven = false;
     std::string LastError;

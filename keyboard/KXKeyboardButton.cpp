@@ -31,6 +31,10 @@ void RoundRect(QPainter& p, int l, int t, int r, int b, int w, int h)
     p.drawRoundedRect(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
 }
 
+// The AltGr caption: small, in the bottom right corner.
+constexpr int CornerFontSize = 9;
+constexpr int CornerInset = 4;
+
 } // namespace
 
 TKXKeyboardButton::TKXKeyboardButton(TKXKeyboard* keyboard) : Keyboard(keyboard) {}
@@ -47,13 +51,17 @@ void TKXKeyboardButton::UpdateState()
     bool shift = TKXKeyboard::IsShiftPressed();
     const bool ctrl = TKXKeyboard::IsCtrlPressed();
     const bool alt = TKXKeyboard::IsAltPressed();
+    const bool altGr = Keyboard && Keyboard->HasAltGr() && TKXKeyboard::IsAltGrPressed();
     if (KeyType == ktLetter)
         shift = shift != TKXKeyboard::IsCapsLockOn();
+    const bool down = Pressed || DeadWaiting;
     PressedChanged = DrawnPressed != Pressed;
-    LookChanged = PressedChanged || shift != DrawnShift;
-    Changed = LookChanged || ctrl != DrawnCtrl || alt != DrawnAlt;
+    LookChanged = DrawnDown() != down || shift != DrawnShift || altGr != DrawnAltGr;
+    Changed = LookChanged || PressedChanged || ctrl != DrawnCtrl || alt != DrawnAlt;
     DrawnPressed = Pressed;
+    DrawnDeadWaiting = DeadWaiting;
     DrawnShift = shift;
+    DrawnAltGr = altGr;
     DrawnCtrl = ctrl;
     DrawnAlt = alt;
 }
@@ -70,10 +78,13 @@ void TKXKeyboardButton::PrepareText()
     const int charset = Keyboard ? Keyboard->Charset() : Font.Charset;
     TextFont = QFont(FontFamily(QString::fromStdString(Font.Name)));
     TextFont.setPixelSize(PointsToPixels(Font.Size));
+    CornerFont = TextFont;
+    CornerFont.setPixelSize(PointsToPixels(CornerFontSize));
     const QFontMetrics metrics(TextFont);
-    for (int shift = 0; shift < 2; ++shift) {
-        TTextLook& look = Looks[shift];
-        const std::uint8_t ch = shift ? ShiftValue : Value;
+    const QFontMetrics cornerMetrics(CornerFont);
+    for (int level = 0; level < 4; ++level) {
+        TTextLook& look = Looks[level];
+        const std::uint8_t ch = CharAt(level);
         const std::string bytes = Caption.empty() ? std::string(1, static_cast<char>(ch)) : Caption;
         if (bytes.empty() || bytes[0] == '\0') {
             look = TTextLook(); // neither a caption nor a character: the key shows nothing
@@ -84,6 +95,18 @@ void TKXKeyboardButton::PrepareText()
         const int th = metrics.height();
         look.Cell = QRect((Width - tw) / 2, (Height - th) / 2, tw, th);
         look.Ascent = metrics.ascent();
+    }
+    for (int shift = 0; shift < 2; ++shift) {
+        TTextLook& corner = Corners[shift];
+        const std::uint8_t ch = CharAt(klAltGr | shift);
+        corner = TTextLook();
+        if (!Caption.empty() || ch == 0)
+            continue;
+        corner.Text = BytesToQString(std::string(1, static_cast<char>(ch)), charset);
+        const int tw = cornerMetrics.horizontalAdvance(corner.Text);
+        const int th = cornerMetrics.height();
+        corner.Cell = QRect(Width - CornerInset - tw, Height - CornerInset - th, tw, th);
+        corner.Ascent = cornerMetrics.ascent();
     }
 }
 
@@ -104,10 +127,12 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     // A key lit by the hint has a stronger face of its finger's colour and a
-    // thick outline; pressed, it is lighter like any other key.
+    // thick outline; pressed (or a dead key waiting), it is lighter like any
+    // other key.
     const TColor base = Hinted ? TKXKeyboard::HintColor(HintZone) : Color;
     TColor face = base;
-    if (DrawnPressed) {
+    const bool down = DrawnDown();
+    if (down) {
         face = LighterColor(base, 60);
         painter.setBrush(ToQColor(face));
         painter.setPen(ToQColor(0x000000));
@@ -137,16 +162,24 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
             QRectF(l + inset, t + inset, Width - HintOutlineWidth, Height - HintOutlineWidth),
             Radius / 2.0, Radius / 2.0);
     }
-    const TTextLook& look = Looks[DrawnShift ? 1 : 0];
+    const int shift = down ? 1 : 0; // a pressed key's texts move one pixel down and right
+    const TTextLook& look = Looks[Level()];
     if (!look.Text.isEmpty()) {
-        // The text cell is opaque, in the key's face colour; a pressed key's
-        // text moves one pixel down and right.
-        const int shift = DrawnPressed ? 1 : 0;
+        // The text cell is opaque, in the key's face colour.
         const QRect cell = look.Cell.translated(l + shift, t + shift);
         painter.fillRect(cell, ToQColor(face));
         painter.setFont(TextFont);
         painter.setPen(ToQColor(Font.Color));
         painter.drawText(cell.left(), cell.top() + look.Ascent, look.Text);
+    }
+    // The AltGr character, drawn last so that no cell hides it; while AltGr
+    // is held it is the key's main text instead.
+    const TTextLook& corner = Corners[DrawnShift ? 1 : 0];
+    if (!DrawnAltGr && !corner.Text.isEmpty()) {
+        const QRect cell = corner.Cell.translated(l + shift, t + shift);
+        painter.setFont(CornerFont);
+        painter.setPen(ToQColor(Font.Color));
+        painter.drawText(cell.left(), cell.top() + corner.Ascent, corner.Text);
     }
     painter.restore();
 }

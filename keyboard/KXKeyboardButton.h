@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "keyboard/DeadKeys.h"
 #include "platform/Fonts.h"
 
 #include <QFont>
@@ -48,16 +49,27 @@ public:
     int Zone = 0;                // finger zone 0..9
     std::uint8_t Value = 0;      // typed without Shift; 0: nothing
     std::uint8_t ShiftValue = 0; // typed with Shift; 0: nothing
-    std::string Caption;         // drawn instead of the character when not empty
+    // Typed with right Alt (AltGr) held, without and with Shift; 0: nothing.
+    std::uint8_t AltGrValue = 0;
+    std::uint8_t AltGrShiftValue = 0;
+    // The levels (TKeyLevel bits) at which the key is a dead key: its
+    // character there types nothing by itself but composes with the next key.
+    std::uint8_t DeadLevels = 0;
+    std::string Caption; // drawn instead of the character when not empty
     TKXKeyboard* Keyboard;
 
     // The state seen at the last state update, and what it changed.
     bool DrawnPressed = false;
     bool DrawnShift = false; // Shift held, inverted by Caps Lock on letter keys
+    bool DrawnAltGr = false; // right Alt held
     bool DrawnCtrl = false;
     bool DrawnAlt = false;
     bool Changed = false;
     bool PressedChanged = false;
+    // A dead key typed and waiting for the key it composes with: drawn held
+    // down until then.
+    bool DeadWaiting = false;
+    bool DrawnDeadWaiting = false;
     // Pressed or Shift changed: the key looks different. Ctrl and Alt change
     // no pixel, so a change of theirs alone repaints nothing.
     bool LookChanged = false;
@@ -66,8 +78,20 @@ public:
     bool Hinted = false;
     int HintZone = 0;
 
-    // The character the key types in the sampled Shift state.
-    std::uint8_t GetChar() const { return DrawnShift ? ShiftValue : Value; }
+    // The level of the sampled Shift and AltGr state.
+    int Level() const { return (DrawnAltGr ? klAltGr : klBase) | (DrawnShift ? klShift : 0); }
+    // The key's character at a level.
+    std::uint8_t CharAt(int level) const
+    {
+        const std::uint8_t chars[4] = {Value, ShiftValue, AltGrValue, AltGrShiftValue};
+        return chars[level & 3];
+    }
+    // The character the key types in the sampled Shift and AltGr state.
+    std::uint8_t GetChar() const { return CharAt(Level()); }
+    // Whether that character is a dead key's.
+    bool IsDead() const { return (DeadLevels & LevelBit(Level())) != 0; }
+    // Drawn pressed: down, or a dead key waiting for its next key.
+    bool DrawnDown() const { return DrawnPressed || DrawnDeadWaiting; }
     // The caption, or else the one-character string of GetChar.
     std::string GetText() const;
 
@@ -96,6 +120,10 @@ private:
         QRect Cell;
         int Ascent = 0;
     };
-    TTextLook Looks[2];
+    // By level (TKeyLevel); while AltGr is not held the key also shows its
+    // AltGr character of the Shift state, small, in its bottom right corner.
+    TTextLook Looks[4];
+    TTextLook Corners[2];
     QFont TextFont;
+    QFont CornerFont;
 };

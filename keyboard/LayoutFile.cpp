@@ -4,9 +4,11 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -167,6 +169,66 @@ bool ConvertAttribute(std::string_view raw, const TCodePage* source, bool utf8,
     return true;
 }
 
+// The levels named in a "dead" attribute; each must have a character.
+bool ParseDeadLevels(const char* text, TLayoutEntry& entry, std::string& problem)
+{
+    static constexpr std::pair<std::string_view, int> levels[] = {
+        {"value", klBase},
+        {"shiftvalue", klShift},
+        {"altgrvalue", klAltGr},
+        {"altgrshiftvalue", klAltGrShift}};
+    const std::uint8_t chars[4] = {entry.Value, entry.ShiftValue, entry.AltGrValue,
+                                   entry.AltGrShiftValue};
+    std::string_view rest(text ? text : "");
+    while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(" \t\r\n,");
+        if (start == std::string_view::npos)
+            break;
+        rest.remove_prefix(start);
+        const std::size_t length = std::min(rest.find_first_of(" \t\r\n,"), rest.size());
+        const std::string_view word = rest.substr(0, length);
+        rest.remove_prefix(length);
+        const auto found = std::find_if(std::begin(levels), std::end(levels),
+                                        [&](const auto& level) { return level.first == word; });
+        if (found == std::end(levels)) {
+            problem = "\"" + std::string(word) + "\" is not a level of the key";
+            return false;
+        }
+        if (chars[found->second] == 0) {
+            problem = "the key has no character at the level " + std::string(word);
+            return false;
+        }
+        entry.DeadLevels |= LevelBit(found->second);
+    }
+    return true;
+}
+
+// "a\xE2 e\xEA": pairs of a base character and the composed one, separated by
+// blanks.
+bool ParseComposePairs(const std::string& text, TDeadKeys::TPairs& pairs, std::string& problem)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' &&
+               text[end] != '\n')
+            ++end;
+        if (end - i != 2) {
+            problem = "\"" + text.substr(i, end - i) +
+                      "\" is not a pair of a base character and the composed one";
+            return false;
+        }
+        pairs.emplace_back(static_cast<std::uint8_t>(text[i]),
+                           static_cast<std::uint8_t>(text[i + 1]));
+        i = end;
+    }
+    return true;
+}
+
 } // namespace
 
 TKeyType TLayoutFile::ParseType(const char* text)
@@ -204,6 +266,7 @@ bool TLayoutFile::ParseScanCode(const char* text, int& scanCode)
 TLayoutFile::TResult TLayoutFile::Load(const std::string& fileName, int codePage)
 {
     EntryList.clear();
+    DeadKeyTables.Clear();
     LastError.clear();
 
     // Entities are left in the text, so that a reference can be told from
@@ -239,6 +302,26 @@ TLayoutFile::TResult TLayoutFile::Load(const std::string& fileName, int codePage
     // be in the language's code page already.
     const TCodePage* source = declared ? TCodePage::Get(declared) : target;
 
+    // Attribute text as bytes of the language's code page; false when a
+    // character is not in it.
+    const auto convert = [&](const tinyxml2::XMLElement* e, const char* name, std::string& out,
+                             std::string& problem) {
+        out.clear();
+        const char* raw = e->Attribute(name);
+        if (raw && !ConvertAttribute(raw, source, utf8, *target, out, problem)) {
+            problem = std::string(name) + ": " + problem;
+            return false;
+        }
+        return true;
+    };
+    const auto refuse = [&](const std::string& what, int number, const tinyxml2::XMLElement* e,
+                            const std::string& problem) {
+        LastError = "Keyboard layout \"" + fileName + "\", " + what + " " + std::to_string(number) +
+                    " (line " + std::to_string(e->GetLineNum()) + "): " + problem +
+                    ". The layout was not loaded.";
+        return lrBadEntry;
+    };
+
     // A keyboard without buttons has no entries: every key keeps the built-in layout.
     const tinyxml2::XMLElement* buttons = keyboard->FirstChildElement("buttons");
     std::vector<TLayoutEntry> entries;
@@ -250,30 +333,47 @@ TLayoutFile::TResult TLayoutFile::Load(const std::string& fileName, int codePage
             continue;
         ++number;
         TLayoutEntry entry;
-        if (!ParseScanCode(sc, entry.ScanCode)) {
-            LastError = "Keyboard layout \"" + fileName + "\", entry " + std::to_string(number) +
-                        " (line " + std::to_string(e->GetLineNum()) + "): the scan code \"" + sc +
-                        "\" is not an integer. The layout was not loaded.";
-            return lrBadEntry;
-        }
-        std::string texts[3];
-        const char* names[3] = {"value", "shiftvalue", "caption"};
-        for (int k = 0; k < 3; ++k) {
-            const char* raw = e->Attribute(names[k]);
-            std::string problem;
-            if (raw && !ConvertAttribute(raw, source, utf8, *target, texts[k], problem)) {
-                LastError = "Keyboard layout \"" + fileName + "\", entry " +
-                            std::to_string(number) + " (line " + std::to_string(e->GetLineNum()) +
-                            "): " + names[k] + ": " + problem + ". The layout was not loaded.";
-                return lrBadEntry;
-            }
-        }
+        if (!ParseScanCode(sc, entry.ScanCode))
+            return refuse("entry", number, e,
+                          std::string("the scan code \"") + sc + "\" is not an integer");
+        static constexpr const char* names[] = {"value", "shiftvalue", "altgrvalue",
+                                                "altgrshiftvalue", "caption"};
+        std::string texts[5];
+        std::string problem;
+        for (int k = 0; k < 5; ++k)
+            if (!convert(e, names[k], texts[k], problem))
+                return refuse("entry", number, e, problem);
         entry.KeyType = ParseType(e->Attribute("type"));
         entry.Value = FirstByte(texts[0]);
         entry.ShiftValue = FirstByte(texts[1]);
-        entry.Caption = texts[2];
+        entry.AltGrValue = FirstByte(texts[2]);
+        entry.AltGrShiftValue = FirstByte(texts[3]);
+        entry.Caption = texts[4];
+        if (!ParseDeadLevels(e->Attribute("dead"), entry, problem))
+            return refuse("entry", number, e, "dead: " + problem);
         entries.push_back(std::move(entry));
     }
+
+    // The composition tables of the dead keys, each named by its character.
+    TDeadKeys deadKeys;
+    const tinyxml2::XMLElement* tables = keyboard->FirstChildElement("deadkeys");
+    number = 0;
+    for (const tinyxml2::XMLElement* e = tables ? tables->FirstChildElement() : nullptr; e;
+         e = e->NextSiblingElement()) {
+        if (!e->Attribute("char"))
+            continue;
+        ++number;
+        std::string deadChar, compose, problem;
+        if (!convert(e, "char", deadChar, problem) || !convert(e, "compose", compose, problem))
+            return refuse("dead key", number, e, problem);
+        if (deadChar.size() != 1)
+            return refuse("dead key", number, e, "char: not one character");
+        TDeadKeys::TPairs pairs;
+        if (!ParseComposePairs(compose, pairs, problem))
+            return refuse("dead key", number, e, "compose: " + problem);
+        deadKeys.Set(FirstByte(deadChar), std::move(pairs));
+    }
+    DeadKeyTables = std::move(deadKeys);
     EntryList = std::move(entries);
     return lrOk;
 }

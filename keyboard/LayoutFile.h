@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard/DeadKeys.h"
 #include "keyboard/KXKeyboardButton.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct TLayoutEntry {
     TKeyType KeyType = ktSign;
     std::uint8_t Value = 0;
     std::uint8_t ShiftValue = 0;
+    std::uint8_t AltGrValue = 0;      // with right Alt (AltGr)
+    std::uint8_t AltGrShiftValue = 0; // with right Alt and Shift
+    std::uint8_t DeadLevels = 0;      // TKeyLevel bits: the levels that are dead keys
     std::string Caption;
 };
 
@@ -29,6 +33,15 @@ struct TLayoutEntry {
 // references (&#1103; &#xE9;) and the five named ones stand for their
 // characters. A character the code page lacks refuses the file, naming the
 // entry and its line.
+//
+// Besides "value" and "shiftvalue" an entry may give "altgrvalue" and
+// "altgrshiftvalue" (typed with right Alt, without and with Shift) and
+// "dead": the names of those of the four levels that are dead keys,
+// separated by blanks. A dead key types nothing by itself; the key after it
+// composes with it through the table of the dead key's character, given in
+// the optional element "deadkeys" beside "buttons": one child per dead key
+// with "char" and "compose", pairs of a base character and the composed one
+// separated by blanks ("a&#226; e&#234;").
 class TLayoutFile {
 public:
     enum TResult { lrOk, lrUnreadable, lrNotKeyboard, lrBadEntry };
@@ -39,6 +52,7 @@ public:
     TResult Load(const std::string& fileName, int codePage = 0);
 
     const std::vector<TLayoutEntry>& Entries() const { return EntryList; }
+    const TDeadKeys& DeadKeys() const { return DeadKeyTables; }
     const std::string& ErrorText() const { return LastError; }
 
     // "sign", "letter", "control"; anything else is a sign.
@@ -49,5 +63,6 @@ public:
 
 private:
     std::vector<TLayoutEntry> EntryList;
+    TDeadKeys DeadKeyTables;
     std::string LastError;
 };

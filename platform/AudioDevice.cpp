@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +26,11 @@ std::shared_ptr<TAudioDevice> TAudioDevice::OpenDefault()
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
         return nullptr;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The program plays short dry sounds: no effect sends per voice. The
+    // library keeps a fixed table of voices per context whatever the number
+    // of sources asked for, and each send would add to every voice.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context)
             alcDestroyContext(context);

@@ -576,6 +576,11 @@ bool IsAltPressed()
     return LiveModifiers() & (Qt::AltModifier | Qt::GroupSwitchModifier);
 }
 
+bool IsAltGrPressed()
+{
+    return IsKeyboardHookInstalled() && KeyState.Alt.Right;
+}
+
 bool IsCapsLockOn()
 {
     if (!IsKeyboardHookInstalled()) {

@@ -91,3 +91,6 @@ bool IsShiftPressed();
 bool IsCtrlPressed();
 bool IsAltPressed();
 bool IsCapsLockOn();
+// Right Alt alone, which types a key's AltGr characters; known from the key
+// events, so false without an installed hook.
+bool IsAltGrPressed();

@@ -47,10 +47,11 @@ TKXFingerHint::TKXFingerHint(QWidget* owner) : QWidget(owner)
 }
 
 void TKXFingerHint::SetTexts(const std::array<QString, FingerZones>& names,
-                             const QString& withShift)
+                             const QString& withShift, const QString& withAltGr)
 {
     Names = names;
     WithShift = withShift;
+    WithAltGr = withAltGr;
     update();
 }
 
@@ -77,7 +78,8 @@ QString TKXFingerHint::Text() const
         return {};
     if (Shown.Shift == 0)
         return finger;
-    QString text = WithShift;
+    // The hint names right Alt (scan code -56) in the place of Shift.
+    QString text = Shown.Shift == -56 ? WithAltGr : WithShift;
     return text.replace(QLatin1String("%1"), finger)
         .replace(QLatin1String("%2"), name(Shown.ShiftZone));
 }

@@ -22,13 +22,17 @@ public:
     // shifted character.
     static const std::array<const char*, FingerZones> DefaultNames;
     static constexpr const char* DefaultWithShift = "%1, Shift: %2";
+    // For a character typed with right Alt (AltGr) held.
+    static constexpr const char* DefaultWithAltGr = "%1, AltGr: %2";
 
     explicit TKXFingerHint(QWidget* owner = nullptr);
 
     // The name of the finger of each finger zone (0: keys of no finger, whose
     // name is usually empty) and the pattern for a shifted character: "%1"
     // stands for the key's finger, "%2" for the finger on Shift.
-    void SetTexts(const std::array<QString, FingerZones>& names, const QString& withShift);
+    // The same for a character typed with right Alt (AltGr) held.
+    void SetTexts(const std::array<QString, FingerZones>& names, const QString& withShift,
+                  const QString& withAltGr = QString::fromLatin1(DefaultWithAltGr));
 
     // The lit keys; repaints only when the fingers change.
     void SetKeys(const THintKeys& keys);
@@ -48,5 +52,6 @@ protected:
 private:
     std::array<QString, FingerZones> Names;
     QString WithShift = QString::fromLatin1(DefaultWithShift);
+    QString WithAltGr = QString::fromLatin1(DefaultWithAltGr);
     THintKeys Shown;
 };

@@ -280,7 +280,8 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         std::array<QString, TKXFingerHint::FingerZones> names;
         for (std::size_t zone = 1; zone < names.size(); ++zone)
             names[zone] = GetMessage(QString::fromLatin1(FingerMessages[zone]));
-        FFingerHint->SetTexts(names, GetMessage("Finger.WithShift"));
+        FFingerHint->SetTexts(names, GetMessage("Finger.WithShift"),
+                              GetMessage("Finger.WithAltGr"));
     }
 
     // 15. The first status bar line.
@@ -336,6 +337,8 @@ void TSessionForm::DeclareMessages()
                    QString::fromLatin1(TKXFingerHint::DefaultNames[zone]));
     // %1: the finger of the key, %2: the finger on Shift.
     AddMessage("Finger.WithShift", TKXFingerHint::DefaultWithShift);
+    // %1: the finger of the key, %2: the finger on right Alt (AltGr).
+    AddMessage("Finger.WithAltGr", TKXFingerHint::DefaultWithAltGr);
     // The course's place in the strip of the task's figures: characters
     // unlocked and of how many, then, once one has been unlocked, the newest.
     AddMessage("Course.Progress", "   Course: <color value=#EEEEEE>%1</color> of "
@@ -496,10 +499,17 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         return true;
     if (!down)
         return true;
-    if (character != 0) {
+    // A dead key is a typing key that types nothing yet; a key it does not
+    // compose with types the dead key's character first, both timed at the
+    // key that completes them.
+    const TKXKeyboard::TTypedKey& typed = FKeyboard->Typed();
+    if (character != 0 || typed.DeadWaiting) {
         if (FTask->Position() < static_cast<int>(FTask->Text().size()))
             FStatistic->hide();
-        FTask->KeyPressed(time, character);
+        if (typed.Accent != 0)
+            FTask->KeyPressed(time, typed.Accent);
+        if (character != 0)
+            FTask->KeyPressed(time, character);
         HidePointer();
         return false;
     }

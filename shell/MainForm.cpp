@@ -81,6 +81,7 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
 
     LoginFactory = [] { return std::make_unique<TLoginForm>(); };
     ShowStartWindow = [this](TUser& user) {
+        TraceTiming("user logged in");
         TStartForm start(this, user);
         start.RunSessionHandler = SessionRunner(&start);
         start.exec();
@@ -88,6 +89,9 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
     };
 
     Timer.setSingleShot(false);
+    // A coarse timer may fire up to 5 % early; the start window waits the
+    // full second.
+    Timer.setTimerType(Qt::PreciseTimer);
     Timer.setInterval(1000);
     connect(&Timer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
     Timer.start();
@@ -116,7 +120,9 @@ void TMainForm::StartTimerTimer()
     TraceTiming("start timer");
     Timer.stop();
     try {
-        acRun->trigger();
+        // Called directly: an exception must not unwind through the action's
+        // own code, which is built without unwinding and would leak.
+        acRunExecute();
     } catch (const std::exception& error) {
         // Nothing would be left on screen: the run ends after the message.
         TApplication::ReportError(error.what());

@@ -73,6 +73,7 @@ TStartForm::TStartForm(QWidget* owner, TUser& user, const std::string& languages
     FillLanguages();
     const TDeferredWrites together(User.Options());
     LoadState(User.Options(), Section);
+    TraceTiming("start window made");
 }
 
 TStartForm::~TStartForm()
@@ -490,6 +491,9 @@ void TStartForm::acStartExecute()
     // would be gone for good once the session is over.
     QWidget::setVisible(false);
     ready();
+    // The hidden window's native window and backing store would sit out the
+    // whole session; show() makes them again.
+    destroy(true, true);
     QCoreApplication::processEvents();
     RunSessionHandler(User, *base, level);
 }

@@ -1,3 +1,4 @@
+#include "common/TimingTrace.h"
 #include "platform/Application.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
@@ -17,7 +18,9 @@ int main(int argc, char** argv)
     if (const int answered = AnswerCommandLine(arguments, std::cout); answered >= 0)
         return answered;
 
+    TraceTiming("main");
     TApplication application(argc, argv);
+    TraceTiming("application made");
     TApplication::setApplicationName(QStringLiteral("kexora"));
     TApplication::setApplicationDisplayName(QString::fromLatin1(ProgramTitle));
     TApplication::setApplicationVersion(ProgramVersion());
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
 
     try {
         TMainForm mainForm;
+        TraceTiming("main window made");
         QObject::connect(&mainForm, &TMainForm::Finished, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         return TApplication::exec();

@@ -145,8 +145,8 @@ int Report(const TBaseBuildOptions& options, const TReportSettings& settings)
     for (std::string& w : report.Words(corpus))
         corpusWords.insert(std::move(w));
 
-    std::printf("== %s: %s bytes, %s records, load %.1f ms (best of 5)\n",
-                base.Name().c_str(), GroupDigits(static_cast<long long>(fileSize)).c_str(),
+    std::printf("== %s: %s bytes, %s records, load %.1f ms (best of 5)\n", base.Name().c_str(),
+                GroupDigits(static_cast<long long>(fileSize)).c_str(),
                 GroupDigits(static_cast<long long>((fileSize - BaseFormat::HeaderSize) /
                                                    BaseFormat::RecordSize))
                     .c_str(),
@@ -171,7 +171,8 @@ int Report(const TBaseBuildOptions& options, const TReportSettings& settings)
     for (int i = 1; i <= alphabet.Count(); ++i)
         order.push_back(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return std::fabs(generated[a] - corpusShares[a]) > std::fabs(generated[b] - corpusShares[b]);
+        return std::fabs(generated[a] - corpusShares[a]) >
+               std::fabs(generated[b] - corpusShares[b]);
     });
     std::printf("   largest differences (generated/corpus %%):");
     for (std::size_t i = 0; i < order.size() && i < 4; ++i)

@@ -14,8 +14,8 @@
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "statistics_viewer/KeysPage.h"
-#include "statistics_viewer/StatisticLoader.h"
 #include "statistics_viewer/StatisticCharts.h"
+#include "statistics_viewer/StatisticLoader.h"
 #include "statistics_viewer/UserStatisticForm.h"
 
 #include <QChartView>
@@ -75,7 +75,6 @@ struct TGapMonitor {
         Timer.start();
     }
 };
-
 
 } // namespace
 

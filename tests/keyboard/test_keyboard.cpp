@@ -6,8 +6,10 @@
 #include "platform/KeyboardHook.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -28,6 +30,7 @@ struct TKeyEvent {
     int VirtualKey;
     int Character;
     bool Down;
+    TKXKeyboard::TTypedKey Typed; // as the keyboard had it when OnKey ran
 };
 
 // A window with the keyboard above a focused line edit; the keyboard is
@@ -46,7 +49,7 @@ protected:
         Keyboard->Enabled = true;
         Keyboard->show();
         Keyboard->OnKey = [this](std::uint32_t, int sc, int vk, std::uint8_t ch, bool down) {
-            Events.push_back({sc, vk, ch, down});
+            Events.push_back({sc, vk, ch, down, Keyboard->Typed()});
             return Pass;
         };
         Window->show();
@@ -77,6 +80,8 @@ protected:
         ASSERT_EQ(IsCapsLockOn(), on);
     }
     const TKXKeyboardButton& Key(int scanCode) const { return *Keyboard->FindButton(scanCode); }
+    // Loads the layout of dead keys and AltGr characters below.
+    void LoadDeadKeyLayout();
     QRegion PaintedRegion() const { return Keyboard->PaintedRegion(); }
     QImage Picture() const { return Keyboard->grab().toImage(); }
 
@@ -159,6 +164,136 @@ TEST_F(KeyboardTest, KeysWithoutCharacterReachOnKeyWithZero)
         EXPECT_TRUE(Events[0].Down);
         EXPECT_FALSE(Events[1].Down);
     }
+}
+
+// A key of a layout with AltGr characters and dead keys: ^ and, with Shift,
+// the diaeresis are dead; with AltGr the key types [. AltGr and e type the
+// euro sign (byte 0x80 of code page 1252).
+const char* const DeadKeyLayout = R"(<keyboard><buttons>
+<b sc="26" value="^" shiftvalue="&#168;" altgrvalue="[" dead="value shiftvalue"/>
+<b sc="18" type="letter" value="e" shiftvalue="E" altgrvalue="&#8364;"/>
+</buttons><deadkeys>
+<d char="^" compose="e&#234; E&#202;"/><d char="&#168;" compose="e&#235;"/>
+</deadkeys></keyboard>)";
+
+void KeyboardTest::LoadDeadKeyLayout()
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("dead.Layout");
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DeadKeyLayout);
+    }
+    ASSERT_TRUE(Keyboard->LoadLayout(name.toStdString())) << Keyboard->ErrorText();
+}
+
+TEST_F(KeyboardTest, DeadKeysAndAltGrTypeWhatTheLayoutComposes)
+{
+    // A layout without AltGr characters (the built-in one): right Alt changes
+    // no key's character.
+    Keys->Press(-56);
+    Keys->Tap(18);
+    Keys->Release(-56);
+    ASSERT_EQ(Events.size(), 4u);
+    EXPECT_EQ(Events[1].Character, 'e');
+
+    ASSERT_NO_FATAL_FAILURE(LoadDeadKeyLayout());
+
+    struct TStroke {
+        int ScanCode;
+        bool Shift = false;
+        bool AltGr = false;
+    };
+    struct TRow {
+        const char* Name;
+        std::vector<TStroke> Strokes;
+        std::string Typed; // each press's accent and character, in order
+    };
+    const TRow rows[] = {
+        {"^ then e", {{26}, {18}}, "\xEA"},
+        {"^ then Shift and e", {{26}, {18, true}}, "\xCA"},
+        {"Shift and ^ then e", {{26, true}, {18}}, "\xEB"},
+        {"^ then space: the accent", {{26}, {57}}, "^"},
+        {"^ then a key it does not compose with: both", {{26}, {30}}, "^a"},
+        {"Shift and ^ then a: both",
+         {{26, true}, {30}},
+         "\xA8"
+         "a"},
+        {"^ twice: both", {{26}, {26}}, "^^"},
+        {"^ then Enter drops it", {{26}, {28}, {18}}, "e"},
+        {"AltGr and e", {{18, false, true}}, "\x80"},
+        {"AltGr on the dead key's key: not dead there", {{26, false, true}, {18}}, "[e"},
+        {"AltGr and a key without AltGr characters: nothing", {{30, false, true}}, ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Events.clear();
+        for (const TStroke& stroke : row.Strokes) {
+            if (stroke.Shift)
+                Keys->Press(42);
+            if (stroke.AltGr)
+                Keys->Press(-56);
+            Keys->Tap(stroke.ScanCode);
+            if (stroke.AltGr)
+                Keys->Release(-56);
+            if (stroke.Shift)
+                Keys->Release(42);
+        }
+        std::string typed;
+        for (const TKeyEvent& e : Events) {
+            if (!e.Down)
+                continue;
+            if (e.Typed.Accent)
+                typed += char(e.Typed.Accent);
+            if (e.Character)
+                typed += char(e.Character);
+            // A dead key's press is a typing key that types nothing.
+            EXPECT_EQ(e.Typed.DeadWaiting, e.ScanCode == 26 && e.Character == 0);
+        }
+        EXPECT_EQ(typed, row.Typed);
+        EXPECT_EQ(Keyboard->WaitingDeadChar(), 0);
+    }
+}
+
+TEST_F(KeyboardTest, DeadKeyIsDrawnHeldUntilTheNextKey)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDeadKeyLayout());
+    Settle();
+    const QImage up = Picture();
+    // Held, its automatic repeats type nothing more; released, it is still
+    // drawn down while it waits.
+    Keys->Press(26);
+    Keys->Press(26);
+    Keys->Release(26);
+    EXPECT_FALSE(Key(26).Pressed);
+    EXPECT_TRUE(Key(26).DrawnDown());
+    EXPECT_EQ(Keyboard->WaitingDeadChar(), '^');
+    ASSERT_EQ(Events.size(), 3u);
+    EXPECT_TRUE(Events[1].Typed.DeadWaiting);
+    EXPECT_EQ(Events[1].Typed.Accent, 0);
+    EXPECT_NE(Picture(), up);
+    Settle();
+    Keys->Press(18);
+    EXPECT_FALSE(Key(26).DrawnDown());
+    EXPECT_EQ(Keyboard->WaitingDeadChar(), 0);
+    // The dead key was repainted, and only with the key that used it.
+    QApplication::processEvents();
+    EXPECT_TRUE(PaintedRegion().contains(Key(26).Rect()));
+    EXPECT_TRUE(PaintedRegion().contains(Key(18).Rect()));
+    EXPECT_FALSE(PaintedRegion().intersects(Key(30).Rect()));
+    Keys->Release(18);
+    Settle();
+    EXPECT_EQ(Picture(), up);
+
+    // AltGr shows the keys' AltGr characters in their place: e the euro sign,
+    // a key without one nothing.
+    Keys->Press(-56);
+    EXPECT_EQ(Key(18).GetChar(), 0x80);
+    EXPECT_EQ(Key(26).GetChar(), '[');
+    EXPECT_EQ(Key(30).GetChar(), 0);
+    Keys->Release(-56);
+    EXPECT_EQ(Key(18).GetChar(), 'e');
 }
 
 TEST_F(KeyboardTest, OnKeyAnswerDecidesWhetherTheEditGetsTheKey)
@@ -404,6 +539,36 @@ TEST_F(KeyHintTest, LightsTheKeysOfTheExpectedCharacter)
         std::vector<int> actual = DrawnLit();
         std::sort(actual.begin(), actual.end());
         EXPECT_EQ(actual, drawn);
+    }
+}
+
+TEST_F(KeyHintTest, ComposedCharactersShowTheDeadKeyThenTheKeyThatCompletesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDeadKeyLayout());
+    struct TRow {
+        const char* Name;
+        const char* Text;
+        std::vector<int> Pressed; // taps before looking
+        THintKeys Lit;
+    };
+    const TRow rows[] = {
+        {"e with circumflex: first the dead key", "\xEA", {}, {26, 8, 0, 0}},
+        {"then e", "\xEA", {26}, {18, 3, 0, 0}},
+        {"its capital: then Shift and e", "\xCA", {26}, {18, 3, 54, 8}},
+        {"e with diaeresis: Shift and the dead key", "\xEB", {}, {26, 8, 42, 1}},
+        {"composed and typed: on to the next", "\xEAx", {26, 18}, {45, 2, 0, 0}},
+        {"^ that another key types directly: that key", "^", {}, {7, 4, 54, 8}},
+        {"^ after the dead key: the space bar", "^", {26}, {57, 9, 0, 0}},
+        {"the euro sign: e with right Alt", "\x80", {}, {18, 3, -56, 9}},
+        {"[: the AltGr level of the dead key's key", "[", {}, {26, 8, -56, 9}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Start(row.Text, THintMode::AtOnce);
+        for (int scanCode : row.Pressed)
+            Keys->Tap(scanCode);
+        EXPECT_EQ(Lit(), row.Lit);
+        Keys->Tap(1); // Esc: no dead key waits for the next row
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -406,6 +407,176 @@ TEST_F(LayoutTest, CharacterOutsideTheCodePageRefusesTheFile)
     }
 }
 
+// --- AltGr characters, dead keys, the ISO key ---
+
+TEST_F(LayoutTest, AltGrAndDeadKeyEntries)
+{
+    struct TKeyLevels {
+        int ScanCode;
+        int Value, ShiftValue, AltGrValue, AltGrShiftValue;
+        int DeadLevels;
+    };
+    struct TCompose {
+        int Dead, Next, Composed; // 0: they do not compose
+    };
+    struct TCase {
+        const char* Name;
+        std::string Body; // inside <keyboard>
+        std::vector<TKeyLevels> Keys;
+        std::vector<TCompose> Compose;
+    };
+    const int V = LevelBit(klBase), S = LevelBit(klShift), A = LevelBit(klAltGr),
+              AS = LevelBit(klAltGrShift);
+    const TCase cases[] = {
+        {"a file of two levels: no AltGr, no dead keys",
+         R"(<buttons><b sc="26" value="^" shiftvalue="x"/></buttons>)",
+         {{26, '^', 'x', 0, 0, 0}, {30, 'a', 'A', 0, 0, 0}},
+         {{'^', 'e', 0}}},
+        {"AltGr levels, by reference and as bytes",
+         "<buttons><b sc=\"18\" value=\"e\" altgrvalue=\"&#8364;\" "
+         "altgrshiftvalue=\"\xA2\"/></buttons>",
+         {{18, 'e', 0, 0x80, 0xA2, 0}},
+         {}},
+        {"dead levels, any blanks between them",
+         R"(<buttons><b sc="26" value="^" shiftvalue="&#168;" altgrvalue="[" altgrshiftvalue="`" dead=" value  altgrshiftvalue,shiftvalue "/></buttons>)",
+         {{26, '^', 0xA8, '[', '`', V | S | AS}},
+         {}},
+        {"compositions; space gives the accent; other keys do not compose",
+         R"(<buttons><b sc="26" value="^" dead="value"/></buttons><deadkeys><d char="^" compose="a&#226;  e&#234;
+E&#202;"/></deadkeys>)",
+         {{26, '^', 0, 0, 0, V}},
+         {{'^', 'a', 0xE2}, {'^', 'e', 0xEA}, {'^', 'E', 0xCA}, {'^', ' ', '^'}, {'^', 't', 0}}},
+        {"a dead key without a table composes only with space",
+         R"(<buttons><b sc="27" altgrvalue="&#175;" dead="altgrvalue"/></buttons>)",
+         {{27, 0, 0, 0xAF, 0, A}},
+         {{0xAF, ' ', 0xAF}, {0xAF, 'a', 0}}},
+        {"tables before buttons; any element name; the later table of a character wins",
+         R"(<deadkeys><x char="^" compose="aX"/><nochar compose="eY"/><y char="^" compose="o&#244;"/></deadkeys><buttons/>)",
+         {},
+         {{'^', 'a', 0}, {'^', 'o', 0xF4}}},
+        {"an empty compose",
+         R"(<deadkeys><d char="^" compose=""/><d char="`"/></deadkeys>)",
+         {},
+         {{'^', ' ', '^'}, {'`', 'a', 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = Write("d.Layout", "<keyboard>" + c.Body + "</keyboard>");
+        TLayoutFile file;
+        ASSERT_EQ(file.Load(name, 1252), TLayoutFile::lrOk) << file.ErrorText();
+        ASSERT_TRUE(Keyboard.LoadLayout(name)) << Keyboard.ErrorText();
+        for (const TKeyLevels& k : c.Keys) {
+            SCOPED_TRACE("key " + std::to_string(k.ScanCode));
+            const TKXKeyboardButton& key = Key(Keyboard, k.ScanCode);
+            EXPECT_EQ(key.Value, k.Value);
+            EXPECT_EQ(key.ShiftValue, k.ShiftValue);
+            EXPECT_EQ(key.AltGrValue, k.AltGrValue);
+            EXPECT_EQ(key.AltGrShiftValue, k.AltGrShiftValue);
+            EXPECT_EQ(key.DeadLevels, k.DeadLevels);
+        }
+        for (const TCompose& t : c.Compose) {
+            SCOPED_TRACE(std::string("compose ") + char(t.Dead) + char(t.Next));
+            EXPECT_EQ(Keyboard.DeadKeys().Compose(t.Dead, t.Next), t.Composed);
+        }
+    }
+    // The next layout starts again from the built-in one: no AltGr, no dead keys.
+    ASSERT_TRUE(Keyboard.LoadLayout(Layout("")));
+    EXPECT_EQ(Key(Keyboard, 18).AltGrValue, 0);
+    EXPECT_EQ(Key(Keyboard, 26).DeadLevels, 0);
+    EXPECT_TRUE(Keyboard.DeadKeys().Empty());
+}
+
+TEST_F(LayoutTest, BadAltGrOrDeadKeyRefusesTheFile)
+{
+    struct TCase {
+        const char* Name;
+        std::string Body; // inside <keyboard>, the first line is line 1
+        const char* Problem;
+    } cases[] = {
+        {"a composed character the code page lacks",
+         "<buttons/>\n<deadkeys>\n<d char=\"^\" compose=\"e&#234;\"/>\n"
+         "<d char=\"&#184;\" compose=\"c&#231; e&#281;\"/></deadkeys>",
+         "dead key 2 (line 4): compose: the character U+0119 is not in code page 1252"},
+        {"an AltGr character the code page lacks",
+         "<buttons>\n<b sc=\"30\" value=\"a\" altgrvalue=\"&#261;\"/></buttons>",
+         "entry 1 (line 2): altgrvalue: the character U+0105 is not in code page 1252"},
+        {"a dead key's character the code page lacks",
+         "<buttons/><deadkeys>\n\n<d char=\"&#731;\" compose=\"\"/></deadkeys>",
+         "dead key 1 (line 3): char: the character U+02DB is not in code page 1252"},
+        {"an unknown level",
+         "<buttons>\n<b sc=\"26\" value=\"^\" dead=\"value accent\"/></buttons>",
+         "entry 1 (line 2): dead: \"accent\" is not a level of the key"},
+        {"a dead level without a character",
+         "<buttons>\n<b sc=\"26\" value=\"^\" dead=\"altgrvalue\"/></buttons>",
+         "entry 1 (line 2): dead: the key has no character at the level altgrvalue"},
+        {"not a pair", "<deadkeys><d char=\"^\" compose=\"ae&#234;\"/></deadkeys>",
+         "dead key 1 (line 1): compose: \"ae\xEA\" is not a pair of a base character and the "
+         "composed one"},
+        {"a dead key named by two characters", "<deadkeys><d char=\"^^\"/></deadkeys>",
+         "dead key 1 (line 1): char: not one character"},
+    };
+    std::vector<std::string> messages;
+    const TMessageHandler previous =
+        SetMessageHandler([&](const std::string& text) { messages.push_back(text); });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Keyboard.LoadLayout(Layout(R"(<b sc="30" type="letter" value="x"/>)")));
+        const std::string name =
+            Write("bad.Layout", "<keyboard>" + std::string(c.Body) + "</keyboard>");
+        TLayoutFile file;
+        EXPECT_EQ(file.Load(name, 1252), TLayoutFile::lrBadEntry);
+        EXPECT_EQ(file.ErrorText(), "Keyboard layout \"" + name + "\", " + c.Problem +
+                                        ". The layout was not loaded.");
+        EXPECT_TRUE(file.Entries().empty());
+        EXPECT_TRUE(file.DeadKeys().Empty());
+        // The keyboard shows the message and keeps the layout it had.
+        messages.clear();
+        EXPECT_FALSE(Keyboard.LoadLayout(name));
+        EXPECT_EQ(messages, std::vector<std::string>{file.ErrorText()});
+        ExpectLooks(Keyboard, {30, ktLetter, 'x', 0, ""});
+    }
+    SetMessageHandler(previous);
+}
+
+TEST_F(LayoutTest, IsoKeyOnlyWhenTheLayoutGivesIt)
+{
+    const TKXKeyboardButton& shift = Key(Keyboard, 42);
+    const TKXKeyboardButton& z = Key(Keyboard, 44);
+    const int zLeft = z.Left;
+    const QSize size = Keyboard.size();
+    ASSERT_EQ(Keyboard.FindButton(86), nullptr);
+
+    ASSERT_TRUE(Keyboard.LoadLayout(
+        Layout(R"(<b sc="86" value="&lt;" shiftvalue="&gt;" altgrvalue="|"/>)")));
+    ASSERT_EQ(Keyboard.Buttons().size(), 62u);
+    const TKXKeyboardButton& iso = Key(Keyboard, 86);
+    // Between the shortened left Shift and Z, in the row's order; the rest stays.
+    EXPECT_EQ(shift.Width, 76);
+    EXPECT_EQ(iso.Left, 80);
+    EXPECT_EQ(iso.Width, 55);
+    EXPECT_EQ(iso.Left + iso.Width + 4, zLeft);
+    EXPECT_EQ(iso.Top, z.Top);
+    EXPECT_EQ(iso.Height, z.Height);
+    EXPECT_EQ(iso.Zone, 1);
+    EXPECT_EQ(iso.Color, Key(Keyboard, 44).Color); // the left little finger's colours
+    EXPECT_EQ(iso.Font.Size, 20);
+    const auto& keys = Keyboard.Buttons();
+    const auto at =
+        std::find_if(keys.begin(), keys.end(), [](const auto& k) { return k->ScanCode == 42; });
+    ASSERT_NE(at + 1, keys.end());
+    EXPECT_EQ((at + 1)->get(), &iso); // right after the left Shift in the row's order
+    ExpectLooks(Keyboard, {86, ktSign, '<', '>', ""});
+    EXPECT_EQ(Keyboard.size(), size);
+
+    // A failing file keeps it; a layout without it takes it away again.
+    EXPECT_FALSE(Keyboard.LoadLayout(Write("x.Layout", "<keyboard>")));
+    EXPECT_NE(Keyboard.FindButton(86), nullptr);
+    ASSERT_TRUE(Keyboard.LoadLayout(Layout(R"(<b sc="30" value="x"/>)")));
+    EXPECT_EQ(Keyboard.Buttons().size(), 61u);
+    EXPECT_EQ(Keyboard.FindButton(86), nullptr);
+    EXPECT_EQ(Key(Keyboard, 42).Width, 135);
+}
+
 TEST_F(LayoutTest, LoadedCaptionKeepsTheFontSize)
 {
     ASSERT_TRUE(Keyboard.LoadLayout(Layout(R"(<b sc="30" type="letter" caption="Alpha"/>)")));
@@ -436,6 +607,10 @@ TEST_F(LayoutTest, ShippedLayoutsLoad)
             mentioned.insert(entry.ScanCode);
         std::set<int> expected = typing;
         expected.insert(57);
+        // The keyboards of German, French and Spanish have the key left of Z.
+        const std::string iso = language;
+        if (iso == "German" || iso == "French" || iso == "Spanish")
+            expected.insert(86);
         EXPECT_EQ(mentioned, expected);
         ASSERT_TRUE(Keyboard.LoadLayout(name));
         ExpectLooks(Keyboard, BuiltInSpace);
@@ -465,20 +640,76 @@ TEST_F(LayoutTest, ShippedLayoutsTypeTheirLanguage)
         {"Ukrainian", {41, ktSign, '\'', '~', ""}},
         {"German", {21, ktLetter, 'z', 'Z', ""}},
         {"German", {12, ktSign, 0xDF, '?', ""}},    // ß
-        {"German", {13, ktSign, 0, 0, ""}},         // dead acute and grave
-        {"German", {41, ktSign, 0, 0xB0, ""}},      // dead circumflex, degree
+        {"German", {13, ktSign, 0xB4, '`', ""}},    // dead acute and grave
+        {"German", {41, ktSign, '^', 0xB0, ""}},    // dead circumflex, degree
         {"German", {40, ktLetter, 0xE4, 0xC4, ""}}, // ä Ä
         {"French", {16, ktLetter, 'a', 'A', ""}},
         {"French", {3, ktSign, 0xE9, '2', ""}},      // é 2
-        {"French", {26, ktSign, 0, 0, ""}},          // dead circumflex and diaeresis
+        {"French", {26, ktSign, '^', 0xA8, ""}},     // dead circumflex and diaeresis
         {"Spanish", {39, ktLetter, 0xF1, 0xD1, ""}}, // ñ Ñ
-        {"Spanish", {40, ktSign, 0, 0, ""}},         // dead acute and diaeresis
+        {"Spanish", {40, ktSign, 0xB4, 0xA8, ""}},   // dead acute and diaeresis
         {"Spanish", {13, ktSign, 0xA1, 0xBF, ""}},   // ¡ ¿
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Language);
         ASSERT_TRUE(Keyboard.LoadLayout(LanguagesFolder() + row.Language + ".Layout"));
         ExpectLooks(Keyboard, row.Looks);
+    }
+}
+
+TEST_F(LayoutTest, ShippedLayoutsTypeAccentsThroughDeadKeysAndAltGr)
+{
+    struct TRow {
+        const char* Language;
+        int DeadKey;
+        int Level; // of the dead key
+        int Next;
+        int Composed;
+    };
+    const TRow compositions[] = {
+        {"French", 26, klBase, 'e', 0xEA},   // ^ e: ê
+        {"French", 26, klShift, 'i', 0xEF},  // ¨ i: ï
+        {"French", 26, klBase, 'E', 0xCA},   // ^ E: Ê
+        {"German", 13, klBase, 'e', 0xE9},   // ´ e: é
+        {"German", 13, klShift, 'a', 0xE0},  // ` a: à
+        {"German", 41, klBase, ' ', '^'},    // ^ space: ^
+        {"Spanish", 40, klBase, 'o', 0xF3},  // ´ o: ó
+        {"Spanish", 40, klShift, 'u', 0xFC}, // ¨ u: ü
+        {"Spanish", 39, klAltGr, 'n', 0xF1}, // AltGr ~ n: ñ
+        {"Spanish", 40, klBase, 't', 0},     // ´ t: no composition
+    };
+    for (const TRow& row : compositions) {
+        SCOPED_TRACE(std::string(row.Language) + " key " + std::to_string(row.DeadKey));
+        ASSERT_TRUE(Keyboard.LoadLayout(LanguagesFolder() + row.Language + ".Layout"));
+        const TKXKeyboardButton& key = Key(Keyboard, row.DeadKey);
+        EXPECT_TRUE(key.DeadLevels & LevelBit(row.Level));
+        EXPECT_EQ(Keyboard.DeadKeys().Compose(key.CharAt(row.Level), row.Next), row.Composed);
+    }
+
+    struct TAltGr {
+        const char* Language;
+        int ScanCode;
+        int AltGrValue;
+    };
+    const TAltGr altGr[] = {
+        {"French", 18, 0x80}, // €
+        {"French", 11, '@'},  {"German", 16, '@'}, {"German", 18, 0x80},
+        {"German", 86, '|'},  {"Spanish", 3, '@'},
+    };
+    for (const TAltGr& row : altGr) {
+        SCOPED_TRACE(std::string(row.Language) + " key " + std::to_string(row.ScanCode));
+        ASSERT_TRUE(Keyboard.LoadLayout(LanguagesFolder() + row.Language + ".Layout"));
+        EXPECT_EQ(Key(Keyboard, row.ScanCode).AltGrValue, row.AltGrValue);
+    }
+
+    // US, Russian and Ukrainian keep their 61 keys and two levels.
+    for (const char* language : {"English", "Russian", "Ukrainian"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Keyboard.LoadLayout(LanguagesFolder() + language + ".Layout"));
+        EXPECT_EQ(Keyboard.Buttons().size(), 61u);
+        EXPECT_TRUE(Keyboard.DeadKeys().Empty());
+        for (const auto& key : Keyboard.Buttons())
+            EXPECT_EQ(key->AltGrValue | key->AltGrShiftValue | key->DeadLevels, 0);
     }
 }
 

@@ -7,6 +7,9 @@ modifiers that xdotool cannot press alone), and compares the key events the
 demo reports: scan codes, virtual-key codes and characters. The desktop's own
 layout stays US, so the letters prove that the program's layout decides the
 character. Finally it holds Shift and takes a screenshot of the keyboard.
+Then the same with the French layout: right Alt (AltGr) with a key, a dead
+key composing with the next key or typed before one it does not compose
+with, and the key left of Z.
 
 Usage: xvfb_keys.py DEMO XTEST [SCREENSHOT]
 Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -26,14 +29,14 @@ SKIP = 77
 
 
 class Session:
-    def __init__(self, demo, xtest, display):
+    def __init__(self, demo, xtest, display, language="Russian"):
         self.xtest = xtest
         self.env = dict(os.environ, DISPLAY=display)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env["ASAN_OPTIONS"] = "detect_leaks=0"
         self.log = tempfile.NamedTemporaryFile("w+", suffix=".log", delete=False)
         self.errors = tempfile.NamedTemporaryFile("w+", suffix=".err", delete=False)
-        self.demo = subprocess.Popen([demo, "--language", "Russian"], env=self.env,
+        self.demo = subprocess.Popen([demo, "--language", language], env=self.env,
                                      stdout=self.log, stderr=self.errors)
         self.read = 0
 
@@ -89,13 +92,52 @@ class Session:
         os.unlink(self.errors.name)
 
 
-def event(sc, vk, ch, down):
-    text = bytes([ch]).decode("cp1251") if ch else ""
-    return f"sc={sc} vk={vk} ch={ch:02x} down={int(down)} text={text}"
+def event(sc, vk, ch, down, codepage="cp1251", extra=""):
+    text = bytes([ch]).decode(codepage) if ch else ""
+    return f"sc={sc} vk={vk} ch={ch:02x} down={int(down)} text={text}{extra}"
 
 
-def tap(sc, vk, ch=0):
-    return [event(sc, vk, ch, True), event(sc, vk, ch, False)]
+def tap(sc, vk, ch=0, codepage="cp1251"):
+    return [event(sc, vk, ch, True, codepage), event(sc, vk, ch, False, codepage)]
+
+
+def french(sc, vk, ch, down, extra=""):
+    return event(sc, vk, ch, down, "cp1252", extra)
+
+
+def start(demo, xtest, display, language):
+    """The demo with the language's layout, focused, its keys arriving; None
+    with a message when it does not get that far."""
+    session = Session(demo, xtest, display, language)
+    if session.wait_lines(1, timeout=15) != ["ready"]:
+        print(f"the demo ({language}) did not start")
+        return session, False
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "kexora-keydemo"],
+                            env=session.env, check=True, capture_output=True,
+                            text=True).stdout.split()[0]
+    session.run("xdotool", "windowfocus", "--sync", window)
+    # The first marker proves the keys reach the demo.
+    if session.step(lambda: None) != []:
+        print(f"the demo ({language}) does not get the keys")
+        return session, False
+    return session, True
+
+
+def run_steps(session, steps):
+    failures = 0
+    for name, action, expected in steps:
+        got = session.step(action)
+        status = "ok" if got == expected else "FAILED"
+        print(f"{status}: {name}")
+        for line in got:
+            print(f"    {line}")
+        if got != expected:
+            failures += 1
+            print("  expected:")
+            for line in expected:
+                print(f"    {line}")
+    return failures
 
 
 # F12 marks the end of each step.
@@ -121,18 +163,8 @@ def main():
     session = None
     failures = 0
     try:
-        session = Session(demo, xtest, display)
-        if session.wait_lines(1, timeout=15) != ["ready"]:
-            print("the demo did not start")
-            return 1
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                 "kexora-keydemo"],
-                                env=session.env, check=True, capture_output=True,
-                                text=True).stdout.split()[0]
-        session.run("xdotool", "windowfocus", "--sync", window)
-        # The first marker proves the keys reach the demo.
-        if session.step(lambda: None) != []:
-            print("the demo does not get the keys")
+        session, started = start(demo, xtest, display, "Russian")
+        if not started:
             return 1
 
         # (what is done, expected events). Characters are Windows-1251 bytes of
@@ -167,17 +199,7 @@ def main():
             ("Caps Lock then a", lambda: session.xdotool("Caps_Lock", "a", "Caps_Lock"),
              tap(58, 20) + tap(30, 65, 0xD4) + tap(58, 20)),
         ]
-        for name, action, expected in steps:
-            got = session.step(action)
-            status = "ok" if got == expected else "FAILED"
-            print(f"{status}: {name}")
-            for line in got:
-                print(f"    {line}")
-            if got != expected:
-                failures += 1
-                print("  expected:")
-                for line in expected:
-                    print(f"    {line}")
+        failures += run_steps(session, steps)
 
         # A held key: a stream of presses and one release.
         got = session.step(lambda: session.raw("38:down", "sleep:1200", "38:up"))
@@ -193,6 +215,25 @@ def main():
             session.run("import", "-window", "root", screenshot)
             session.raw("50:up")
             print(f"screenshot with Shift held: {screenshot}")
+
+        # French: right Alt is AltGr; the ^ key (X keycode 34) is a dead key.
+        session.close()
+        session, started = start(demo, xtest, display, "French")
+        if not started:
+            return 1
+        failures += run_steps(session, [
+            ("right Alt + e: the euro sign", lambda: session.raw("108:down", "26", "108:up"),
+             [french(-56, 165, 0, True), french(18, 69, 0x80, True),
+              french(18, 69, 0x80, False), french(-56, 165, 0, False)]),
+            ("dead ^ then e: e with circumflex", lambda: session.raw("34", "26"),
+             [french(26, 219, 0, True, " dead"), french(26, 219, 0x5E, False),
+              french(18, 69, 0xEA, True), french(18, 69, 0x65, False)]),
+            ("dead ^ then t: both", lambda: session.raw("34", "28"),
+             [french(26, 219, 0, True, " dead"), french(26, 219, 0x5E, False),
+              french(20, 84, 0x74, True, " accent=5e"), french(20, 84, 0x74, False)]),
+            ("the key left of Z", lambda: session.raw("94"),
+             [french(86, 226, 0x3C, True), french(86, 226, 0x3C, False)]),
+        ])
     finally:
         if session:
             session.close()

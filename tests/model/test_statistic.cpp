@@ -265,10 +265,27 @@ TEST(Statistic, SaveFailuresLoseNothing)
     fs::permissions(good.GetFolder(),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (::geteuid() != 0) { // root writes anyway
-        EXPECT_THROW(good.Save(), std::runtime_error);
-        EXPECT_EQ(ReadBytes(good.GetFileName()), before);
-    }
+    // Root writes anyway: the failing save runs in a child process that drops
+    // to an unprivileged user first.
+    if (::geteuid() == 0)
+        fs::permissions(dir.Path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(10);
+            try {
+                good.Save();
+                std::_Exit(1);
+            } catch (const std::runtime_error&) {
+            }
+            if (ReadBytes(good.GetFileName()) != before)
+                std::_Exit(2);
+            if (good.Lines().empty())
+                std::_Exit(3);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadBytes(good.GetFileName()), before);
     fs::permissions(good.GetFolder(), fs::perms::owner_all, fs::perm_options::add);
     good.Save();
     EXPECT_EQ(ReadBytes(good.GetFileName()), before + "20\tb\tb\r\n");

@@ -121,8 +121,8 @@ TEST(IniDocument, NamesThatCannotBeReadBackWriteNothing)
         const char* section;
         const char* key;
     } refused[] = {
-        {"Ma]in", "x"}, {"Main]", "x"}, {"Ma\nin", "x"}, {"Ma\rin", "x"},    {"Main", "k=a"},
-        {"Main", "=k"}, {"Main", "[k"}, {"Main", " ;k"},  {"Main", "k\nj"}, {"Main", "k\r\nj"},
+        {"Ma]in", "x"}, {"Main]", "x"}, {"Ma\nin", "x"}, {"Ma\rin", "x"},  {"Main", "k=a"},
+        {"Main", "=k"}, {"Main", "[k"}, {"Main", " ;k"}, {"Main", "k\nj"}, {"Main", "k\r\nj"},
     };
     for (const Case& c : refused) {
         TIniDocument document(text);

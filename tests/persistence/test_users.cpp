@@ -1,9 +1,9 @@
-#include "persistence/Users.h"
 #include "persistence/User.h"
+#include "persistence/Users.h"
 
-#include "support/TempFolder.h"
 #include "common/Random.h"
 #include "platform/Folders.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

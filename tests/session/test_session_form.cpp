@@ -115,7 +115,10 @@ protected:
     {
         return Form->StatusBar().getPlaceholder(name).toStdString();
     }
-    fs::path StatisticFolder() const { return fs::path(User->GetFolder()) / "Home" / "Statistic"; }
+    fs::path StatisticFolder() const
+    {
+        return fs::path(User->GetFolder()) / Base.Name() / "Statistic";
+    }
     std::vector<fs::path> StatFiles() const
     {
         std::vector<fs::path> files;
@@ -748,6 +751,145 @@ TEST_F(SessionFormTest, TheTasksFiguresFollowTheTypingAtMostFourTimesASecond)
     TypeRest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return figure("TASK_ERRORS") == "0"; }, 5000));
     EXPECT_EQ(figure("TASK_CPM"), "0");
+}
+
+// A French session: the shipped French layout, whose ^ key (scan code 26)
+// is a dead key; its base writes t, e and ê (byte 0xEA).
+class FrenchSessionTest : public SessionFormTest {
+protected:
+    void SetUp() override
+    {
+        SessionFormTest::SetUp();
+        Keys.reset();
+        Form.reset();
+        WriteCountsBase(Folder, "French.Base",
+                        {{"t\xEAte", 5}, {"\xEAtet", 5}, {"tet\xEA", 5}, {"et\xEAt", 5}});
+        ASSERT_TRUE(Base.Load(Folder.File("French.Base"))) << Base.ErrorText();
+        Open();
+        ASSERT_NE(Form->Keyboard().DeadKeys().Compose('^', 'e'), 0) << "the French layout";
+    }
+
+    // The keys of one press: Shift or AltGr held around it.
+    void Stroke(int scanCode, bool altGr = false)
+    {
+        if (altGr)
+            Keys->Press(-56);
+        Keys->Tap(scanCode);
+        if (altGr)
+            Keys->Release(-56);
+    }
+    void TypeFrench(char ch)
+    {
+        if (ch == '\xEA')
+            Stroke(26); // ^, then e
+        Stroke(ch == 't' ? 20 : 18);
+    }
+    // The statistics lines since the given count: expected and typed byte.
+    std::vector<std::string> LinesSince(std::size_t count) const
+    {
+        std::vector<std::string> lines;
+        const auto& all = Form->Task().Statistic().Lines();
+        for (std::size_t i = count; i < all.size(); ++i)
+            lines.push_back(all[i].substr(all[i].find('\t') + 1));
+        return lines;
+    }
+    static std::uint32_t Interval(const std::string& line) { return std::stoul(line); }
+};
+
+TEST_F(FrenchSessionTest, AccentsThroughTheDeadKeyAndAltGr)
+{
+    const std::string text = Form->Task().Text();
+    const std::size_t at = text.find('\xEA');
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at + 2, text.size());
+    for (std::size_t i = 0; i < at; ++i)
+        TypeFrench(text[i]);
+    ASSERT_EQ(Form->Task().Position(), static_cast<int>(at));
+    const auto& lines = Form->Task().Statistic().Lines();
+
+    // The dead key alone types nothing, is swallowed and is shown held down;
+    // the hint's keys move on from it to the e.
+    std::size_t before = lines.size();
+    const int errors = Errors;
+    Form->Keyboard().Hint().SetMode(THintMode::AtOnce);
+    EXPECT_EQ(Form->Keyboard().Hint().Lit().Key, 26);
+    EXPECT_EQ(Form->FingerHint().Text(), "right little finger");
+    EXPECT_TRUE(Keys->Press(26));
+    Keys->Release(26);
+    EXPECT_TRUE(Form->Keyboard().FindButton(26)->DrawnDown());
+    EXPECT_EQ(Form->Keyboard().Hint().Lit().Key, 18);
+    EXPECT_EQ(Form->FingerHint().Text(), "left middle finger");
+    EXPECT_EQ(lines.size(), before);
+    EXPECT_EQ(Form->Task().Position(), static_cast<int>(at));
+
+    // ... and then a wrong letter: one typed character, â for ê, one error.
+    EXPECT_TRUE(Keys->Press(16));
+    Keys->Release(16);
+    EXPECT_FALSE(Form->Keyboard().FindButton(26)->DrawnDown());
+    EXPECT_EQ(LinesSince(before), std::vector<std::string>{"\xEA\t\xE2"});
+    EXPECT_EQ(Errors, errors + 1);
+    EXPECT_EQ(Form->Task().Position(), static_cast<int>(at));
+
+    // ^ then e: ê, right, timed at the e. The wait comes between the two
+    // keys, so an interval taken at the dead key would be shorter.
+    before = lines.size();
+    Stroke(26);
+    QTest::qWait(40);
+    Stroke(18);
+    ASSERT_EQ(LinesSince(before), std::vector<std::string>{"\xEA\t\xEA"});
+    EXPECT_GE(Interval(lines.back()), 40u);
+    EXPECT_EQ(Form->Task().Position(), static_cast<int>(at) + 1);
+    EXPECT_EQ(Errors, errors + 1);
+
+    // A character typed with AltGr names the thumb on right Alt.
+    TKXFingerHint finger;
+    finger.SetKeys({18, 3, -56, 9});
+    EXPECT_EQ(finger.Text(), "left middle finger, AltGr: thumb");
+
+    // AltGr and e: the euro sign (0x80), compared with what comes next (the
+    // base writes t after ê, always).
+    const char next = text[at + 1];
+    ASSERT_EQ(next, 't');
+    before = lines.size();
+    Stroke(18, /*altGr=*/true);
+    EXPECT_EQ(LinesSince(before), std::vector<std::string>{std::string(1, next) + "\t\x80"});
+    EXPECT_EQ(Errors, errors + 2);
+
+    // ^ then a key it does not compose with: both, each compared, both timed
+    // at the key that completed them; ^ then space: the accent.
+    before = lines.size();
+    Stroke(26);
+    QTest::qWait(40);
+    Stroke(20);
+    const std::vector<std::string> both = LinesSince(before);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], std::string(1, next) + "\t^");
+    EXPECT_EQ(both[1], std::string(1, next) + "\t" + next);
+    EXPECT_GE(Interval(lines[lines.size() - 2]), 40u);
+    EXPECT_EQ(Interval(lines.back()), 0u);
+    EXPECT_EQ(Errors, errors + 3);
+    EXPECT_EQ(Form->Task().Position(), static_cast<int>(at) + 2);
+
+    before = lines.size();
+    Stroke(26);
+    Stroke(57);
+    ASSERT_EQ(LinesSince(before).size(), 1u);
+    EXPECT_EQ(LinesSince(before)[0].back(), '^');
+
+    // The rest of the task, accents through the dead key; the statistics file
+    // holds the composed characters.
+    const std::string rest = Form->Task().Text().substr(Form->Task().Position());
+    for (char ch : rest)
+        TypeFrench(ch);
+    EXPECT_EQ(Form->TasksCount(), 1);
+    ASSERT_EQ(Form->Saver().Flush(), 0); // written on the saver's thread
+    const auto files = StatFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].parent_path().parent_path().filename(), "French");
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("\t\xEA\t\xEA\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\t\xEA\t\xE2\r\n"), std::string::npos);
 }
 
 } // namespace

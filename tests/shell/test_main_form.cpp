@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,9 +159,12 @@ protected:
 
 TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWindow)
 {
+    const auto made = std::chrono::steady_clock::now();
     auto form = MakeForm();
     form->Options().WriteString("GENERAL", "DefaultUser.Name", "  Ann ");
+    std::chrono::duration<double, std::milli> waited{};
     form->ShowStartWindow = [&](TUser& user) {
+        waited = std::chrono::steady_clock::now() - made;
         Started.push_back(user.GetName());
         // The name is written after the start window has closed, over this.
         form->Options().WriteString("GENERAL", "DefaultUser.Name", "Changed meanwhile");
@@ -168,6 +173,7 @@ TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWind
     QSignalSpy finished(form.get(), &TMainForm::Finished);
     ASSERT_TRUE(finished.wait(3000)) << "the start timer runs the main flow once";
     EXPECT_EQ(Started, std::vector<std::string>({"Ann"}));
+    EXPECT_GE(waited.count(), 1000.0) << "the start window never comes before the full second";
     EXPECT_EQ(DefaultUser(*form), "Ann");
     EXPECT_TRUE(fs::is_directory(Folder / "Users/Ann"));
     EXPECT_FALSE(form->StartTimer().isActive());

@@ -1,8 +1,8 @@
 #include "ui/MultilangForm.h"
 
+#include "common/CodePage.h"
 #include "support/MessageCapture.h"
 #include "support/TempFolder.h"
-#include "common/CodePage.h"
 
 #include <QAction>
 #include <QComboBox>

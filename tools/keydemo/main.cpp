@@ -1,8 +1,9 @@
 // kexora-keydemo: the on-screen keyboard on its own, for checking the key
 // road by hand or from a script. Every key event is printed on standard output
 // as "sc=<scan code> vk=<virtual key> ch=<byte in hex> down=<0|1> text=<char>"
-// and listed in the window; keys that type a character are swallowed, the
-// others pass on to the line edit below the keyboard.
+// (followed by " dead" for a dead key's press, " accent=<byte in hex>" for a
+// key that a dead key did not compose with) and listed in the window; keys that type a character
+// are swallowed, the others pass on to the line edit below the keyboard.
 //
 //   kexora-keydemo [--layout FILE] [--charset N]
 //   kexora-keydemo --language Russian      (Modules/Languages beside the program)
@@ -75,19 +76,26 @@ int main(int argc, char** argv)
     keyboard->OnKey = [&](std::uint32_t time, int scanCode, int virtualKey, std::uint8_t ch,
                           bool down) {
         const QString text = ch ? ByteToQString(ch, charset) : QString();
-        const QString line = QString("sc=%1 vk=%2 ch=%3 down=%4 text=%5")
-                                 .arg(scanCode)
-                                 .arg(virtualKey)
-                                 .arg(ch, 2, 16, QLatin1Char('0'))
-                                 .arg(down ? 1 : 0)
-                                 .arg(text);
+        QString line = QString("sc=%1 vk=%2 ch=%3 down=%4 text=%5")
+                           .arg(scanCode)
+                           .arg(virtualKey)
+                           .arg(ch, 2, 16, QLatin1Char('0'))
+                           .arg(down ? 1 : 0)
+                           .arg(text);
+        // Dead keys: a press that waits for the next key, and the accent a
+        // key it did not compose with types first.
+        const TKXKeyboard::TTypedKey& typed = keyboard->Typed();
+        if (down && typed.DeadWaiting)
+            line += " dead";
+        if (down && typed.Accent)
+            line += QString(" accent=%1").arg(typed.Accent, 2, 16, QLatin1Char('0'));
         std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
         lines.append(QString("%1 ms  ").arg(time % 100000, 5) + line);
         while (lines.size() > 12)
             lines.removeFirst();
         log->setText(lines.join('\n'));
-        return ch == 0; // typing keys are swallowed, commands pass on
+        return ch == 0 && !(down && typed.DeadWaiting); // typing keys are swallowed
     };
     keyboard->Enabled = true;
     keyboard->show();

@@ -1,7 +1,7 @@
-#include "ui/LoginForm.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
 #include "platform/Application.h"
+#include "ui/LoginForm.h"
 #include "ui/MessageBox.h"
 
 #include <iostream>
