@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/Random.h"
+#include "model/CourseChain.h"
 
 #include <cmath>
 
@@ -9,6 +10,7 @@ TKXGenerator::TKXGenerator(const TKXBase* base) : BaseModel(base)
 {
     SeedSharedRandomFromClock();
     ResetWeights();
+    ResetEmphasis();
     CurrentLevel = base ? base->Depth() : 1;
 }
 
@@ -42,6 +44,106 @@ void TKXGenerator::ResetWeights()
 {
     for (double& w : Weights)
         w = 1.0;
+}
+
+void TKXGenerator::SetCourseChain(const TCourseChain* chain)
+{
+    Chain = chain;
+    CourseState = TCourseChain::NoState;
+}
+
+void TKXGenerator::SetEmphasis(std::uint8_t ch, double factor)
+{
+    Emphases[ch] = std::isnan(factor) || factor < 0 ? 0 : factor > MaxWeight ? MaxWeight : factor;
+}
+
+void TKXGenerator::ResetEmphasis()
+{
+    for (double& e : Emphases)
+        e = 1.0;
+}
+
+void TKXGenerator::CourseWalk()
+{
+    Window.clear();
+    CourseState = TCourseChain::NoState;
+    const std::size_t states = Chain->StateCount();
+    if (states == 0)
+        return;
+    // Two draws of 15 bits reach every state of any base.
+    const std::size_t r = static_cast<std::size_t>(SharedRandom().Next()) * 32768u +
+                          static_cast<std::size_t>(SharedRandom().Next());
+    ++Steps;
+    CourseState = r % states;
+    // The first character only fills the window; it slides out at once.
+    Window.push_back(' ');
+    Window += Chain->StatePath(CourseState);
+}
+
+std::size_t TKXGenerator::FindCourseState()
+{
+    // The state of the last Depth - 1 characters of the history.
+    const int depth = BaseModel->Depth();
+    if (static_cast<int>(Window.size()) < depth)
+        return TCourseChain::NoState;
+    const TBaseStructure* context = BaseModel->Root();
+    for (std::size_t i = Window.size() - static_cast<std::size_t>(depth) + 1;
+         i < Window.size() && context; ++i) {
+        context = FindCounted(context, static_cast<std::uint8_t>(Window[i]));
+    }
+    return context ? Chain->FindState(context) : TCourseChain::NoState;
+}
+
+std::uint8_t TKXGenerator::NextCourseChar()
+{
+    const int depth = BaseModel->Depth();
+    if (Chain->Empty() || Chain->Depth() != depth)
+        return Fail("TXKGenerator: the course leaves no text to draw", LogicErrorShown);
+    if (CourseState == TCourseChain::NoState) {
+        // A history from before the course, or from a larger set of
+        // characters, goes on where the chain allows, else starts anew.
+        CourseState = FindCourseState();
+        if (CourseState == TCourseChain::NoState)
+            CourseWalk();
+        else
+            Window.erase(0, Window.size() - static_cast<std::size_t>(depth));
+    }
+
+    const TAlphabet& alphabet = BaseModel->Alphabet();
+    const std::vector<TCourseChain::TContinuation>& next = Chain->Continuations(CourseState);
+    double sum = 0;
+    for (const TCourseChain::TContinuation& c : next) {
+        ++Steps;
+        sum += Weights[alphabet.Normalize(c.Char)] * Emphases[c.Char] * c.Count;
+    }
+    const double threshold = SharedRandom().Next() * sum / 32768.0;
+    double running = 0;
+    for (const TCourseChain::TContinuation& c : next) {
+        ++Steps;
+        running += Weights[alphabet.Normalize(c.Char)] * Emphases[c.Char] * c.Count;
+        if (running > threshold) {
+            // Slide the window and append; the state follows the chain.
+            char* h = Window.data();
+            for (int i = 0; i < depth - 1; ++i)
+                h[i] = h[i + 1];
+            h[depth - 1] = static_cast<char>(c.Char);
+            CourseState = c.Next;
+            return c.Char;
+        }
+    }
+    // Every weight of the continuations is 0: start again elsewhere.
+    CourseWalk();
+    return 0;
+}
+
+const TBaseStructure* TKXGenerator::FindCounted(const TBaseStructure* parent, std::uint8_t ch)
+{
+    for (const TBaseStructure* c = parent->ChildElement(); c; c = c->NextElement()) {
+        ++Steps;
+        if (c->Char == ch)
+            return c;
+    }
+    return nullptr;
 }
 
 void TKXGenerator::RandomWalk(const TBaseStructure* start)
@@ -82,6 +184,9 @@ std::uint8_t TKXGenerator::NextChar()
     if (!BaseModel)
         return Fail("Generator::Base Error", BaseErrorShown);
 
+    if (Chain)
+        return NextCourseChar();
+
     const int depth = BaseModel->Depth();
     if (CurrentLevel < 1)
         CurrentLevel = 1;
@@ -104,15 +209,7 @@ std::uint8_t TKXGenerator::NextChar()
     // The context: the Level - 1 characters before the one to be produced.
     const TBaseStructure* context = BaseModel->Root();
     for (int i = depth - CurrentLevel; i < depth - 1; ++i) {
-        const auto ch = static_cast<std::uint8_t>(h[i]);
-        const TBaseStructure* next = nullptr;
-        for (const TBaseStructure* c = context->ChildElement(); c; c = c->NextElement()) {
-            ++Steps;
-            if (c->Char == ch) {
-                next = c;
-                break;
-            }
-        }
+        const TBaseStructure* next = FindCounted(context, static_cast<std::uint8_t>(h[i]));
         if (!next) {
             RandomWalk(nullptr);
             return 0;
@@ -145,6 +242,10 @@ std::string TKXGenerator::MakeText(int length)
         length = 1;
     LastError.clear();
     Steps = 0;
+    if (Chain && (Chain->Empty() || !BaseModel || Chain->Depth() != BaseModel->Depth())) {
+        LastError = "TXKGenerator: the course leaves no text to draw";
+        return std::string();
+    }
     const long long budget = WorkPerCharacter * length;
 
     // Retries after a text that ended in a space draw on from the current
@@ -203,5 +304,10 @@ std::string TKXGenerator::MakeText(int length)
             LastError = "TXKGenerator: the base produces no text";
             return std::string();
         }
+        // A course's chain may go round a few words in a fixed rhythm, so
+        // that every text drawn on from here ends where this one did: the
+        // next one starts from a state drawn at random instead.
+        if (Chain)
+            CourseWalk();
     }
 }

@@ -2,6 +2,8 @@
 
 #include "model/KXBase.h"
 
+class TCourseChain;
+
 #include <cstdint>
 #include <string>
 
@@ -39,6 +41,20 @@ public:
     // ErrorText() then says why.
     std::string MakeText(int length);
 
+    // Restricts the texts to a course's chain (not owned; nullptr lifts the
+    // restriction). While it is set, every character is drawn among the
+    // chain's continuations of the full context of Depth - 1 characters,
+    // whatever the level, and the weights still apply among them.
+    void SetCourseChain(const TCourseChain* chain);
+    const TCourseChain* CourseChain() const { return Chain; }
+    // A factor on a character's chances in the course on top of its weight
+    // (a letter just unlocked comes up more often); 1 for every character
+    // unless set. The factor belongs to the byte, so a capital is apart
+    // from its small letter.
+    void SetEmphasis(std::uint8_t ch, double factor);
+    void ResetEmphasis();
+    double Emphasis(std::uint8_t ch) const { return Emphases[ch]; }
+
     // The tree elements visited since the last MakeText began.
     long long Work() const { return Steps; }
 
@@ -48,6 +64,12 @@ public:
 
 private:
     std::uint8_t Fail(const char* message, bool& shown);
+    std::uint8_t NextCourseChar();
+    // Puts the history on a state of the course chain drawn at random.
+    void CourseWalk();
+    std::size_t FindCourseState();
+    // The child of parent with the character, counting the elements looked at.
+    const TBaseStructure* FindCounted(const TBaseStructure* parent, std::uint8_t ch);
 
     const TKXBase* BaseModel;
     double Weights[256];
@@ -57,4 +79,7 @@ private:
     long long Steps = 0;
     bool LogicErrorShown = false;
     bool BaseErrorShown = false;
+    const TCourseChain* Chain = nullptr;
+    double Emphases[256];
+    std::size_t CourseState = static_cast<std::size_t>(-1);
 };

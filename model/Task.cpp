@@ -1,10 +1,15 @@
 #include "model/Task.h"
 
+#include "model/Course.h"
+
+#include <cstdlib>
+
 TTask::TTask(const TStatisticUser* user, const TKXBase* base) : Stats(user), Gen(base) {}
 
 void TTask::NewTask()
 {
     IsDistorted = Stats.GetErrorCount() > 0;
+    JustUnlocked = CourseRun && CourseRun->BeginTask(Gen);
     TaskText = Gen.MakeText(TextLength >= 1 ? TextLength : DefaultLength);
     Pos = 0;
     Gen.ResetWeights();
@@ -35,6 +40,16 @@ void TTask::KeyPressed(std::uint32_t time, std::uint8_t ch)
             OnError();
     }
     Stats.AddKeystroke(time, ExpectedChar, TypedChar);
+    if (CourseRun) {
+        // The interval the statistics just took; the first keystroke of a
+        // task has none.
+        const auto& intervals = Stats.SignedIntervals();
+        const std::uint32_t interval =
+            Stats.GetKeyCount() > 1 && !intervals.empty()
+                ? static_cast<std::uint32_t>(std::abs(static_cast<long long>(intervals.back())))
+                : TCourseProgress::NoInterval;
+        CourseRun->Record(ExpectedChar, ch == ExpectedChar, interval);
+    }
     if (OnChange)
         OnChange();
     if (Pos >= static_cast<int>(TaskText.size()) && OnComplete)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class TCourse;
+
 // The task being typed: its text, how far the user has come, and where the
 // user's errors become the generator's weights for the next text.
 class TTask {
@@ -46,6 +48,14 @@ public:
         TextLength = length < 1 ? DefaultLength : length > MaxLength ? MaxLength : length;
     }
 
+    // Runs the tasks as steps of a course (not owned; nullptr: free texts).
+    // Each new text then comes from the characters the course has unlocked,
+    // and every keystroke counts toward their mastery.
+    void SetCourse(TCourse* course) { CourseRun = course; }
+    TCourse* Course() const { return CourseRun; }
+    // Whether the last NewTask unlocked a character of the course.
+    bool Unlocked() const { return JustUnlocked; }
+
     TEvent OnChange;
     TEvent OnError;
     TEvent OnCorrect;
@@ -61,4 +71,6 @@ private:
     int TextLength = DefaultLength;
     TKXGenerator Gen;
     int Pos = 0;
+    TCourse* CourseRun = nullptr;
+    bool JustUnlocked = false;
 };

@@ -2,7 +2,9 @@
 
 #include "common/Messages.h"
 #include "common/TimingTrace.h"
+#include "keyboard/CourseKeys.h"
 #include "keyboard/KXKeyboard.h"
+#include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/StatisticSaver.h"
 #include "model/Task.h"
@@ -15,6 +17,7 @@
 #include "platform/QtText.h"
 #include "platform/SoundRing.h"
 #include "platform/TrayIcon.h"
+#include "session/CourseStore.h"
 #include "session/KXFingerHint.h"
 #include "session/KXStatusBar.h"
 #include "session/KXTaskStatisticVisualizer.h"
@@ -89,7 +92,7 @@ const char* const DefaultStatusLine1 =
 // The current task's figures while it is typed.
 const char* const DefaultFiguresLine =
     "This task: <color value=#EEEEEE>[TASK_CPM]</color>cpm   Errors: <color "
-    "value=#EEEEEE>[TASK_ERRORS]</color>";
+    "value=#EEEEEE>[TASK_ERRORS]</color>[COURSE]";
 
 // The fingers by finger zone, as messages of the window.
 const char* const FingerMessages[] = {nullptr,    "Finger.1", "Finger.2", "Finger.3", "Finger.4",
@@ -287,6 +290,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         lbStatusBar->setCurrentRow(0);
     }
     Run("actStatusBarUpdate");
+    FTaskFigures->setPlaceholder("COURSE", CourseProgressText());
     UpdateTaskFigures(/*force=*/true);
 
     // 16. The remembered settings; ends with the layout.
@@ -335,6 +339,55 @@ void TSessionForm::DeclareMessages()
     AddMessage("Finger.WithShift", TKXFingerHint::DefaultWithShift);
     // %1: the finger of the key, %2: the finger on right Alt (AltGr).
     AddMessage("Finger.WithAltGr", TKXFingerHint::DefaultWithAltGr);
+    // The course's place in the strip of the task's figures: characters
+    // unlocked and of how many, then, once one has been unlocked, the newest.
+    AddMessage("Course.Progress", "   Course: <color value=#EEEEEE>%1</color> of "
+                                  "<color value=#EEEEEE>%2</color>");
+    AddMessage("Course.Newest", ", new: <color value=#EEEEEE>%1</color>");
+}
+
+void TSessionForm::StartCourse()
+{
+    FCourse = std::make_unique<TCourse>(*Base, CourseKeys(*FKeyboard));
+    {
+        const TDeferredWrites together(User->Options());
+        CourseStore::Load(User->Options(), Base->Name(), FCourse->Progress());
+    }
+    FTask->SetCourse(FCourse.get());
+    ShowCourseProgress();
+}
+
+void TSessionForm::ShowCourseProgress()
+{
+    FTaskFigures->setPlaceholder("COURSE", CourseProgressText());
+    PlaceUnderKeyboard(); // the strip is as wide as its text
+}
+
+void TSessionForm::SaveCourse()
+{
+    if (FCourse)
+        CourseStore::Save(User->Options(), Base->Name(), FCourse->Progress());
+}
+
+QString TSessionForm::CourseProgressText() const
+{
+    // Outside the course the place shows nothing: a tag that draws nothing,
+    // as an empty value would leave the place's name in the text.
+    if (!FCourse)
+        return QStringLiteral("<none/>");
+    const TCourseProgress& progress = FCourse->Progress();
+    QString text = GetMessage("Course.Progress")
+                       .arg(progress.UnlockedCount())
+                       .arg(progress.Order().Chars().size());
+    if (const std::uint8_t newest = progress.Newest()) {
+        // The character as the bar draws it; a "<" would begin a tag of the
+        // mark-up, so its look-alike stands in.
+        QString shown = ByteToQString(newest, Base->Alphabet().Charset());
+        if (shown == QLatin1String("<"))
+            shown = QString(QChar(0xFE64));
+        text += GetMessage("Course.Newest").arg(shown);
+    }
+    return text;
 }
 
 void TSessionForm::ForgetSoundMessage()
@@ -432,6 +485,8 @@ void TSessionForm::Run(const char* action)
 void TSessionForm::RunSession()
 {
     FTask->NewTask();
+    if (FCourse)
+        ShowCourseProgress();
     exec();
 }
 
@@ -566,6 +621,11 @@ void TSessionForm::CALLBACK_TaskComplete()
     FStatistic->UpdateAndShow();
     Run("actStatusBarUpdate");
     FTask->NewTask();
+    if (FCourse) {
+        // The keystrokes of the task and an unlock are kept at once.
+        SaveCourse();
+        ShowCourseProgress();
+    }
     setUpdatesEnabled(true);
 }
 
@@ -698,6 +758,8 @@ void TSessionForm::actMetronomeDownExecute()
 void TSessionForm::actNewTaskExecute()
 {
     FTask->NewTask();
+    if (FCourse)
+        ShowCourseProgress();
 }
 
 void TSessionForm::actToTrayExecute()
@@ -980,6 +1042,7 @@ void TSessionForm::FormDestroy()
     {
         const TDeferredWrites together(User->Options());
         SaveState(User->Options(), "SessionForm");
+        SaveCourse();
     }
     RemoveMouseHook();
     UpdateTimer->stop();
@@ -988,6 +1051,7 @@ void TSessionForm::FormDestroy()
     FWallpaper = nullptr;
     FSaver.reset(); // writes what is left, once
     FTask.reset();
+    FCourse.reset();
     delete FTaskView;
     FTaskView = nullptr;
     delete FStatistic;

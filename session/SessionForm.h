@@ -12,6 +12,7 @@ class QAction;
 class QListWidget;
 class QTimer;
 class TAudioDevice;
+class TCourse;
 class TIniOptions;
 class TKXBase;
 class TKXFingerHint;
@@ -48,6 +49,11 @@ public:
     void RunSession();
     // The task, so the start window can set the generator's level.
     TTask& Task() { return *FTask; }
+    // Runs the session as the step-by-step course of its language, from
+    // where the user left it; call before RunSession.
+    void StartCourse();
+    // The course, or nullptr in a session of free texts.
+    TCourse* Course() { return FCourse.get(); }
 
     void LoadState(TIniOptions& options, const std::string& section);
     void SaveState(TIniOptions& options, const std::string& section);
@@ -147,6 +153,9 @@ private:
     void PlaceUnderKeyboard();
     void RxTrayIconClick();
     void CompileWorkspace(int type);
+    void SaveCourse();
+    QString CourseProgressText() const;
+    void ShowCourseProgress();
     void TakeFocusBack();
     void Run(const char* action);
 
@@ -165,6 +174,7 @@ private:
     std::unique_ptr<TSoundRing> MetronomeSounds;
     std::shared_ptr<TAudioDevice> Device;
 
+    std::unique_ptr<TCourse> FCourse;
     std::unique_ptr<TTask> FTask;
     std::unique_ptr<TStatisticSaver> FSaver;
     TWallpaper* FWallpaper = nullptr;

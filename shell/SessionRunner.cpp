@@ -17,7 +17,9 @@ TStartForm::TSessionRunner SessionRunner(QWidget* startWindow)
     (void)startWindow;
     return [](TUser& user, TKXBase& base, int level) {
         TSessionForm session(&user, nullptr, &base);
-        if (level != 0)
+        if (level == TStartForm::CourseLevel)
+            session.StartCourse();
+        else if (level != 0)
             session.Task().Generator().SetLevel(level);
         session.RunSession();
     };

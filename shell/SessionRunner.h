@@ -4,7 +4,7 @@
 
 // What the start window runs when a base has loaded: creates the session
 // window for the user and the base, sets its generator's level (unless it is
-// 0), runs the session modally and deletes the window.
+// 0) or starts the course, runs the session modally and deletes the window.
 TStartForm::TSessionRunner SessionRunner(QWidget* startWindow);
 
 // Gives the session the windows it opens (manual, about box, statistics,

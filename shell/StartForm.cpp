@@ -151,7 +151,8 @@ void TStartForm::CreateComponents()
 
     pnLevels = new QWidget(this);
     pnLevels->setObjectName("pnLevels");
-    pnLevels->setGeometry(240, 360, 175, 52);
+    // Four choices in the frame: the three levels and the course.
+    pnLevels->setGeometry(240, 357, 175, 61);
     LevelGroup = new QButtonGroup(this);
     LevelGroup->setExclusive(true);
     const struct {
@@ -161,17 +162,30 @@ void TStartForm::CreateComponents()
         int Level;
     } levels[] = {{&rbLevel4, "rbLevel4", "Nice and Easy", 4},
                   {&rbLevel3, "rbLevel3", "Half and Halfer", 3},
-                  {&rbLevel2, "rbLevel2", "Hard and Deadly", 2}};
+                  {&rbLevel2, "rbLevel2", "Hard and Deadly", 2},
+                  {&rbCourse, "rbCourse", "Step by Step", CourseLevel}};
     int row = 0;
     for (const auto& level : levels) {
         auto* box = new QCheckBox(QString::fromLatin1(level.Text), pnLevels);
         box->setObjectName(level.Name);
-        box->setGeometry(8, row * 16, 165, 18);
+        box->setGeometry(8, row * 15, 165, 16);
         box->setFocusPolicy(Qt::NoFocus);
         LevelGroup->addButton(box, level.Level);
         *level.Box = box;
         ++row;
     }
+
+    // What the course is, in one line under the frames.
+    lbCourseNote = new QLabel(
+        QStringLiteral(
+            "Step by Step: a course that unlocks letters one by one as you master them."),
+        this);
+    lbCourseNote->setObjectName("lbCourseNote");
+    QFont noteFont = font();
+    noteFont.setPointSizeF(noteFont.pointSizeF() * 0.9);
+    lbCourseNote->setFont(noteFont);
+    lbCourseNote->setStyleSheet(QStringLiteral("color: %1;").arg(frame.name()));
+    lbCourseNote->setGeometry(32, 420, 530, 15);
 
     acStart = new QAction(this);
     acStart->setObjectName("acStart");
@@ -338,6 +352,8 @@ void TStartForm::SaveState(TIniOptions& options, const std::string& section)
 
 int TStartForm::CheckedLevel() const
 {
+    if (rbCourse->isChecked())
+        return CourseLevel;
     if (rbLevel2->isChecked())
         return 2;
     if (rbLevel3->isChecked())

@@ -27,9 +27,13 @@ class TStartForm : public TMultilangForm {
     Q_OBJECT
 
 public:
-    // Runs one session on a loaded base; level is 4, 3 or 2, or 0 when no
-    // level box is checked (the session's generator then keeps its own).
+    // Runs one session on a loaded base; level is 4, 3 or 2, CourseLevel for
+    // the step-by-step course, or 0 when no level box is checked (the
+    // session's generator then keeps its own).
     using TSessionRunner = std::function<void(TUser& user, TKXBase& base, int level)>;
+    // The course's value of "Level" in "StartForm", beside the three levels
+    // of the generator (4, 3, 2).
+    static constexpr int CourseLevel = 1;
 
     // languagesFolder: the folder of the "*.Base" files, with a trailing
     // separator (by default "Modules/Languages/" beside the executable).
@@ -48,7 +52,8 @@ public:
     void acStartExecute();
     void acCloseExecute();
 
-    // The level of the checked box (4, 3, 2), 0 with none checked.
+    // The level of the checked box (4, 3, 2, or CourseLevel), 0 with none
+    // checked.
     int CheckedLevel() const;
     // The selected language, empty when the list is empty.
     QString SelectedLanguage() const;
@@ -113,6 +118,8 @@ private:
     QCheckBox* rbLevel4 = nullptr;
     QCheckBox* rbLevel3 = nullptr;
     QCheckBox* rbLevel2 = nullptr;
+    QCheckBox* rbCourse = nullptr;
+    QLabel* lbCourseNote = nullptr;
     QPushButton* lbStart = nullptr;
     QLabel* imClose = nullptr;
     QLabel* lbVersion = nullptr;

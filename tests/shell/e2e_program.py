@@ -22,7 +22,10 @@ and drives the program with xdotool only:
                 the user there comes back to the start window;
   together:     ten times, two instances started at the same moment on the
                 program folder both open the same user's start window from
-                it, and neither turns to the per-user folder.
+                it, and neither turns to the per-user folder;
+  third start:  the course is chosen in the start window for the one-letter
+                language, its first task is typed, and "Profile.ini" keeps the
+                choice and the course's progress.
 
 Usage: e2e_program.py BUILD_DIR
 Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -325,6 +328,44 @@ def started_together(folder, env, log, xdg):
     check(os.listdir(os.path.join(folder, "Users")) == [USER], "another user was made")
 
 
+def course_start(program, folder):
+    start = program.wait_window("the start window of the third start", "^Kexora$", START_SIZE)
+    program.focus(start)
+    # The fourth box of the levels' frame is the course.
+    program.xdotool("mousemove", "--window", start, "262", "410", "click", "1")
+    program.keys("Home", "Return")
+    manual = program.wait_window("the manual opened before the course", "Manual")
+    session = program.wait_window("the session window of the course", "", SCREEN)
+    program.focus(manual)
+    program.keys("Escape")
+    program.wait_gone("the manual", "Manual")
+
+    statistic = os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")
+    before = set(os.listdir(statistic))
+    program.focus(session)
+    program.type("a" * TASK_LENGTH)
+    stat_file = wait_until("the statistics of the course's first task", lambda: next(
+        (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
+         if name.endswith(".stat") and name not in before), None))
+    wait_until("the whole task in " + stat_file,
+               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 1)
+    program.focus(session)
+    program.keys("Escape")
+    start = program.wait_window("the start window after the course", "^Kexora$", START_SIZE)
+    program.focus(start)
+    program.keys("Escape")
+    program.wait_exit()
+
+    profile = ini_sections(read_text(os.path.join(folder, "Users", USER, "Profile.ini")))
+    check(profile.get("StartForm", {}).get("Level") == "1",
+          f"the course is not remembered: {profile.get('StartForm')}")
+    course = profile.get("Course." + LANGUAGE, {})
+    check(course.get("Unlocked") == "1", f"the course's progress: {course}")
+    strokes = course.get("Char.97", "").split()
+    check(len(strokes) == 20 and all(s.startswith("+") for s in strokes),
+          f"the keystrokes of a in the profile: {strokes}")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -375,8 +416,11 @@ def main():
 
             started_together(folder, env, log, os.path.join(work, "xdg"))
             check_settings(folder, shipped[-1])
-        print("end to end: login, start window, session, statistics and settings as expected;"
-              f" {TOGETHER_ROUNDS} times two instances together kept to the program folder")
+
+            program = Program(folder, env, log)
+            course_start(program, folder)
+        print("end to end: login, start window, session, course, statistics and settings as"
+              f" expected; {TOGETHER_ROUNDS} times two instances together kept to the program folder")
         return 0
     except (Failure, subprocess.SubprocessError) as error:
         print("FAILED:", error)

@@ -77,7 +77,7 @@ protected:
     QStringList CheckedBoxes(TStartForm& form) const
     {
         QStringList checked;
-        for (const char* name : {"rbLevel4", "rbLevel3", "rbLevel2"})
+        for (const char* name : {"rbLevel4", "rbLevel3", "rbLevel2", "rbCourse"})
             if (form.findChild<QCheckBox*>(name)->isChecked())
                 checked << name;
         return checked;
@@ -172,6 +172,7 @@ TEST_F(StartFormTest, RemembersTheLevel)
         {"4", {"rbLevel4"}, 4, "4"},
         {"3", {"rbLevel3"}, 3, "3"},
         {"2", {"rbLevel2"}, 2, "2"},
+        {"1", {"rbCourse"}, TStartForm::CourseLevel, "1"}, // the course
         {"7", {}, 0, "4"},
         {"abc", {"rbLevel4"}, 4, "4"}, // a hand-edited value takes the
                                        // default
@@ -197,6 +198,48 @@ TEST_F(StartFormTest, TheLevelBoxesExcludeEachOther)
     QTest::mouseClick(form->findChild<QCheckBox*>("rbLevel3"), Qt::LeftButton);
     QTest::mouseClick(form->findChild<QCheckBox*>("rbLevel2"), Qt::LeftButton);
     EXPECT_EQ(CheckedBoxes(*form), QStringList({"rbLevel2"}));
+    QTest::mouseClick(form->findChild<QCheckBox*>("rbCourse"), Qt::LeftButton);
+    EXPECT_EQ(CheckedBoxes(*form), QStringList({"rbCourse"}));
+    QTest::mouseClick(form->findChild<QCheckBox*>("rbLevel4"), Qt::LeftButton);
+    EXPECT_EQ(CheckedBoxes(*form), QStringList({"rbLevel4"}));
+}
+
+TEST_F(StartFormTest, TheCourseIsNamedAndExplainedInTheWindow)
+{
+    AddLanguage("English");
+    auto form = MakeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto* course = form->findChild<QCheckBox*>("rbCourse");
+    const auto* note = form->findChild<QLabel*>("lbCourseNote");
+    ASSERT_NE(course, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(course->text(), "Step by Step");
+    EXPECT_TRUE(course->isVisible());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith("Step by Step:"));
+    // Both whole within the window, the note on one line beside nothing else.
+    const QRect window = form->rect();
+    EXPECT_TRUE(window.contains(QRect(course->mapTo(form.get(), QPoint()), course->size())));
+    const QRect noteRect(note->mapTo(form.get(), QPoint()), note->size());
+    EXPECT_TRUE(window.contains(noteRect));
+    EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->width());
+    for (const char* other :
+         {"lbVersion", "lbLanguage", "pnLevels", "lbStart", "sbSite", "sbUser", "sbSettings"}) {
+        const auto* widget = form->findChild<QWidget*>(other);
+        ASSERT_NE(widget, nullptr) << other;
+        EXPECT_FALSE(
+            noteRect.intersects(QRect(widget->mapTo(form.get(), QPoint()), widget->size())))
+            << other;
+    }
+    // The frame of the levels holds all four boxes.
+    const auto* frame = form->findChild<QWidget*>("spTask");
+    const QRect frameRect(frame->mapTo(form.get(), QPoint()), frame->size());
+    for (const char* name : {"rbLevel4", "rbLevel3", "rbLevel2", "rbCourse"}) {
+        const auto* box = form->findChild<QCheckBox*>(name);
+        EXPECT_TRUE(frameRect.contains(QRect(box->mapTo(form.get(), QPoint()), box->size())))
+            << name;
+    }
 }
 
 TEST_F(StartFormTest, StartingRunsASessionOnAFreshlyLoadedBaseAndComesBack)

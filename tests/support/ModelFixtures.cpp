@@ -37,6 +37,15 @@ std::string WriteCountsBase(const TTempFolder& dir, const std::string& name,
     return path;
 }
 
+std::map<std::string, long long> CountWindows(const std::string& corpus)
+{
+    std::map<std::string, long long> counts;
+    const std::string ring = corpus + corpus.substr(0, 3);
+    for (std::size_t i = 0; i + 4 <= ring.size(); ++i)
+        ++counts[ring.substr(i, 4)];
+    return counts;
+}
+
 void SetNextRandom(int value)
 {
     // The state after the step must have `value` in bits 16..30; step back

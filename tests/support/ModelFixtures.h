@@ -21,6 +21,10 @@ std::string WriteCountsBase(const TTempFolder& dir, const std::string& name,
                             const std::map<std::string, long long>& counts, int depth = 4,
                             const std::string& alphabet = "");
 
+// The counts of every window of four characters of a text read round (its
+// end joined to its start), as the base builder counts a corpus.
+std::map<std::string, long long> CountWindows(const std::string& corpus);
+
 // The next value of the shared random source will be exactly `value`.
 void SetNextRandom(int value);
 

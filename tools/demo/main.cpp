@@ -1,12 +1,18 @@
 // A command-line look at the training model: loads a language base and prints
 // task texts of every level. Without a file it takes the English base beside
 // the program; --sample writes a small base from a built-in text instead.
+// --letters SET prints texts of only the characters of SET (UTF-8) and the
+// space; --course N prints texts of step N of the step-by-step course, whose
+// order comes from the base and the layout file beside it.
 //
 //   kexora-demo [BASE_FILE | --sample] [--texts N] [--length N]
+//               [--letters SET | --course N]
 
 #include "common/CodePage.h"
 #include "common/Random.h"
+#include "keyboard/CourseKeys.h"
 #include "model/BaseWriter.h"
+#include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/KXGenerator.h"
 #include "platform/Folders.h"
@@ -55,6 +61,32 @@ std::string WriteSampleBase(std::string& error)
               << " sequences of 4 characters)\n";
     return path;
 }
+
+// Prints texts of the generator as it is set; false when it makes none.
+bool PrintTexts(TKXGenerator& generator, const TCodePage& codePage, int texts, int length)
+{
+    for (int i = 0; i < texts; ++i) {
+        const std::string text = generator.MakeText(length);
+        if (text.empty()) {
+            std::cerr << generator.ErrorText() << "\n";
+            return false;
+        }
+        std::cout << "  " << codePage.ToUtf8(text) << "\n";
+    }
+    return true;
+}
+
+// Prints texts drawn from the chain cut down to the characters given.
+int PrintRestricted(TKXGenerator& generator, const TCourseChain& chain, const TCodePage& codePage,
+                    int texts, int length)
+{
+    if (chain.Empty()) {
+        std::cerr << "These characters make no text in this language.\n";
+        return 1;
+    }
+    generator.SetCourseChain(&chain);
+    return PrintTexts(generator, codePage, texts, length) ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,16 +95,25 @@ int main(int argc, char** argv)
     bool sample = false;
     int texts = 3;
     int length = 78;
+    std::string letters;
+    bool restricted = false;
+    int courseStep = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--texts" && i + 1 < argc)
             texts = std::atoi(argv[++i]);
         else if (arg == "--length" && i + 1 < argc)
             length = std::atoi(argv[++i]);
+        else if (arg == "--letters" && i + 1 < argc) {
+            letters = argv[++i];
+            restricted = true;
+        } else if (arg == "--course" && i + 1 < argc)
+            courseStep = std::atoi(argv[++i]);
         else if (arg == "--sample")
             sample = true;
         else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: kexora-demo [BASE_FILE | --sample] [--texts N] [--length N]\n";
+            std::cout << "usage: kexora-demo [BASE_FILE | --sample] [--texts N] [--length N]\n"
+                         "                   [--letters SET | --course N]\n";
             return 0;
         } else
             path = arg;
@@ -107,19 +148,50 @@ int main(int argc, char** argv)
               << " ms\n";
 
     TKXGenerator generator(&base);
+    if (restricted) {
+        bool lossless = true;
+        const std::string set = codePage.FromUtf8(letters, &lossless);
+        if (!lossless) {
+            std::cerr << "--letters: the code page " << codePage.Number()
+                      << " of this base lacks some of the characters \"" << letters << "\"\n";
+            return 1;
+        }
+        std::cout << "\nOnly \"" << codePage.ToUtf8(set) << "\" and the space:\n";
+        return PrintRestricted(generator, TCourseChain(base, set), codePage, texts, length);
+    }
+    if (courseStep != 0) {
+        fs::path layout = path;
+        layout.replace_extension(".Layout");
+        std::string error;
+        const std::vector<TCourseKey> keys =
+            LayoutCourseKeys(layout.string(), codePage.Number(), &error);
+        if (!error.empty())
+            std::cerr << "The built-in layout stands in: " << error << "\n";
+        TCourse course(base, keys);
+        const TCourseOrder& order = course.Order();
+        if (order.Empty()) {
+            std::cerr << "This base holds no character a key types.\n";
+            return 1;
+        }
+        if (courseStep < 1 || courseStep > order.StepCount()) {
+            std::cerr << "--course: the steps of this course are 1 to " << order.StepCount()
+                      << "\n";
+            return 1;
+        }
+        course.Progress().SetUnlockedCount(order.CountAt(courseStep));
+        course.Apply(generator);
+        std::cout << "\nCourse order: " << codePage.ToUtf8(order.Chars()) << "\nStep " << courseStep
+                  << " of " << order.StepCount() << ", " << order.CountAt(courseStep)
+                  << " characters: \"" << codePage.ToUtf8(order.UnlockedAt(courseStep)) << "\"\n";
+        return PrintRestricted(generator, *course.Chain(), codePage, texts, length);
+    }
     static const char* const names[] = {"", "level 1", "Hard and Deadly (level 2)",
                                         "Half and Halfer (level 3)", "Nice and Easy (level 4)"};
     for (int level = base.Depth(); level >= 1; --level) {
         generator.SetLevel(level);
         std::cout << "\n" << (level <= 4 ? names[level] : "level") << ":\n";
-        for (int i = 0; i < texts; ++i) {
-            const std::string text = generator.MakeText(length);
-            if (text.empty()) {
-                std::cerr << generator.ErrorText() << "\n";
-                return 1;
-            }
-            std::cout << "  " << codePage.ToUtf8(text) << "\n";
-        }
+        if (!PrintTexts(generator, codePage, texts, length))
+            return 1;
     }
     return 0;
 }
