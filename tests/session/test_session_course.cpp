@@ -4,6 +4,7 @@
 #include "session/SessionForm.h"
 
 #include "keyboard/KXKeyboard.h"
+#include "keyboard/KeyHint.h"
 #include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/Task.h"
@@ -78,6 +79,9 @@ protected:
         for (std::size_t i = static_cast<std::size_t>(Form->Task().Position()); i < text.size();
              ++i) {
             const int code = ScanCodes.at(text[i]);
+            // With the hint at once, the key to press is the one lit.
+            if (Form->Keyboard().Hint().Mode() == THintMode::AtOnce)
+                ASSERT_EQ(Form->Keyboard().Hint().Lit().Key, code) << "at " << i << " of " << text;
             Keys->Press(code, 0, QString(QChar(text[i])));
             Keys->Release(code);
         }
@@ -107,6 +111,11 @@ TEST_F(SessionCourseTest, ALetterUnlocksAfterMasteryAndTheProgressOutlivesTheSes
 {
     Open();
     ASSERT_NE(Form->Course(), nullptr);
+    // The learner asks for the hint at once: F7 from the fresh profile's
+    // delayed hint goes to off, then to at once.
+    Keys->Tap(65);
+    Keys->Tap(65);
+    ASSERT_EQ(Form->Keyboard().Hint().Mode(), THintMode::AtOnce);
     const std::string order = Progress().Order().Chars();
     // The home keys first, then the rest of their row.
     EXPECT_EQ(std::string(order.begin(), order.begin() + 7).find_first_not_of("asdfjkl"),
@@ -179,6 +188,7 @@ TEST_F(SessionCourseTest, ALetterUnlocksAfterMasteryAndTheProgressOutlivesTheSes
     Form.reset();
 
     Open();
+    EXPECT_EQ(Form->Keyboard().Hint().Mode(), THintMode::AtOnce);
     EXPECT_EQ(Progress().UnlockedCount(), 8);
     EXPECT_EQ(Progress().Newest(), 'h');
     EXPECT_EQ(Progress().Recent('a').size(), aStrokes.size());
