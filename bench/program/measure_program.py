@@ -35,6 +35,17 @@ def wait_until(what, probe, timeout=TIMEOUT):
     return xvfb.wait_until(what, probe, timeout, interval=0.01)
 
 
+def traced_environment(work, display):
+    """The program's environment on DISPLAY: a silent sound device (a file in
+    WORK) and its own timing trace on standard error."""
+    sound = os.path.join(work, "alsoft.conf")
+    with open(sound, "w") as f:
+        f.write("[general]\ndrivers = null\n")
+    env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound, KEXORA_TRACE_TIMING="1")
+    env.pop("QT_QPA_PLATFORM", None)
+    return env
+
+
 def trace(path):
     """{point: milliseconds} from the program's timing trace (last one wins)."""
     points = {}
@@ -113,11 +124,7 @@ def main():
         return 2
     work = tempfile.mkdtemp(prefix="kexora-measure-")
     try:
-        sound = os.path.join(work, "alsoft.conf")
-        with open(sound, "w") as f:
-            f.write("[general]\ndrivers = null\n")
-        env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound, KEXORA_TRACE_TIMING="1")
-        env.pop("QT_QPA_PLATFORM", None)
+        env = traced_environment(work, display)
         results = [one_run(source, env, work) for _ in range(runs)]
         names = ["start timer -> start window drawn (ms)", "Enter -> first task drawn (ms)",
                  "VmRSS at the start window (MB)", "VmRSS in the session, manual open (MB)",

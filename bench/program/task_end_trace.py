@@ -25,6 +25,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "support"))
 import xvfb  # noqa: E402
+from measure_program import traced_environment  # noqa: E402
 
 TIMEOUT = 60.0
 # What xdotool types as it is; the English texts use no other characters.
@@ -62,11 +63,7 @@ def main():
         os.makedirs(os.path.join(folder, "Users", "Bench"))
         with open(os.path.join(folder, "Users", "Bench", "Profile.ini"), "w") as f:
             f.write("[SessionForm]\r\nTask.Length=1\r\n[IntroductionForm]\r\nAutoShow=0\r\n")
-        sound = os.path.join(work, "alsoft.conf")
-        with open(sound, "w") as f:
-            f.write("[general]\ndrivers = null\n")
-        env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound, KEXORA_TRACE_TIMING="1")
-        env.pop("QT_QPA_PLATFORM", None)
+        env = traced_environment(work, display)
         log = os.path.join(work, "trace.log")
         with open(log, "w") as out:
             program = subprocess.Popen([os.path.join(folder, "kexora")], cwd=folder, env=env,
