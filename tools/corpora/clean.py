@@ -8,7 +8,7 @@ quotes, dashes, ellipses and non-breaking spaces turned into the keyboard's own
 characters; white space collapsed; duplicate lines dropped; and every line
 dropped that holds a character outside the language's code page, a sign that
 belongs to commands or markup rather than prose ({ } < > = $ / \\ | _ @ # * [ ]
-` ~ ^), fewer than four words, or more English than the language's own small
+` ~ ^) or one character four times in a row, fewer than four words, or more English than the language's own small
 words (documentation translations leave some paragraphs untranslated). The
 office suite's help is long and repetitive: at most LIMIT characters of it are
 taken.
@@ -104,6 +104,9 @@ TYPOGRAPHIC = {
 }
 TYPOGRAPHIC_RE = re.compile("|".join(re.escape(k) for k in TYPOGRAPHIC))
 TECHNICAL = set("{}<>=$/\\|_@#*[]`~^")
+# A character four times in a row ("HHHH", "....") is noise, not writing; a
+# text generator would also run on in it.
+RUN_RE = re.compile(r"(.)\1{3}")
 WORD_RE = re.compile(r"[^\W\d_]+(?:'[^\W\d_]+)?")
 
 
@@ -260,7 +263,7 @@ def normalise(line):
 def keep(line, codepage, lang):
     if not line or "\x00" in line or "\ufffd" in line:
         return False
-    if any(ch in TECHNICAL for ch in line):
+    if any(ch in TECHNICAL for ch in line) or RUN_RE.search(line):
         return False
     try:
         line.encode(codepage)
