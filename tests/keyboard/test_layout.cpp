@@ -596,8 +596,8 @@ TEST_F(LayoutTest, ShippedLayoutsLoad)
     const std::set<int> typing{2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19,
                                20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37,
                                38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
-    for (const char* language :
-         {"English", "Russian", "German", "French", "Spanish", "Ukrainian"}) {
+    for (const char* language : {"English", "Russian", "German", "French", "Spanish", "Ukrainian",
+                                 "Italian", "Czech", "Polish", "Portuguese", "Dutch", "Swedish"}) {
         SCOPED_TRACE(language);
         const std::string name = LanguagesFolder() + language + ".Layout";
         TLayoutFile file;
@@ -607,9 +607,9 @@ TEST_F(LayoutTest, ShippedLayoutsLoad)
             mentioned.insert(entry.ScanCode);
         std::set<int> expected = typing;
         expected.insert(57);
-        // The keyboards of German, French and Spanish have the key left of Z.
+        // The keyboards of US English, Russian and Ukrainian lack the key left of Z.
         const std::string iso = language;
-        if (iso == "German" || iso == "French" || iso == "Spanish")
+        if (iso != "English" && iso != "Russian" && iso != "Ukrainian")
             expected.insert(86);
         EXPECT_EQ(mentioned, expected);
         ASSERT_TRUE(Keyboard.LoadLayout(name));
@@ -649,6 +649,17 @@ TEST_F(LayoutTest, ShippedLayoutsTypeTheirLanguage)
         {"Spanish", {39, ktLetter, 0xF1, 0xD1, ""}}, // ñ Ñ
         {"Spanish", {40, ktSign, 0xB4, 0xA8, ""}},   // dead acute and diaeresis
         {"Spanish", {13, ktSign, 0xA1, 0xBF, ""}},   // ¡ ¿
+        // Code page 1250
+        {"Czech", {3, ktSign, 0xEC, '2', ""}},          // ě 2
+        {"Czech", {39, ktSign, 0xF9, '"', ""}},         // ů "
+        {"Polish", {30, ktLetter, 'a', 'A', ""}},       // ą Ą with AltGr
+        {"Italian", {26, ktSign, 0xE8, 0xE9, ""}},      // è é
+        {"Portuguese", {39, ktLetter, 0xE7, 0xC7, ""}}, // ç Ç
+        {"Portuguese", {43, ktSign, '~', '^', ""}},     // dead tilde and circumflex
+        {"Swedish", {26, ktLetter, 0xE5, 0xC5, ""}},    // å Å
+        {"Swedish", {40, ktLetter, 0xE4, 0xC4, ""}},    // ä Ä
+        {"Dutch", {40, ktSign, '\'', '"', ""}},         // dead quote and double quote
+        {"Dutch", {86, ktSign, '\\', '|', ""}},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Language);
@@ -667,16 +678,27 @@ TEST_F(LayoutTest, ShippedLayoutsTypeAccentsThroughDeadKeysAndAltGr)
         int Composed;
     };
     const TRow compositions[] = {
-        {"French", 26, klBase, 'e', 0xEA},   // ^ e: ê
-        {"French", 26, klShift, 'i', 0xEF},  // ¨ i: ï
-        {"French", 26, klBase, 'E', 0xCA},   // ^ E: Ê
-        {"German", 13, klBase, 'e', 0xE9},   // ´ e: é
-        {"German", 13, klShift, 'a', 0xE0},  // ` a: à
-        {"German", 41, klBase, ' ', '^'},    // ^ space: ^
-        {"Spanish", 40, klBase, 'o', 0xF3},  // ´ o: ó
-        {"Spanish", 40, klShift, 'u', 0xFC}, // ¨ u: ü
-        {"Spanish", 39, klAltGr, 'n', 0xF1}, // AltGr ~ n: ñ
-        {"Spanish", 40, klBase, 't', 0},     // ´ t: no composition
+        {"French", 26, klBase, 'e', 0xEA},     // ^ e: ê
+        {"French", 26, klShift, 'i', 0xEF},    // ¨ i: ï
+        {"French", 26, klBase, 'E', 0xCA},     // ^ E: Ê
+        {"German", 13, klBase, 'e', 0xE9},     // ´ e: é
+        {"German", 13, klShift, 'a', 0xE0},    // ` a: à
+        {"German", 41, klBase, ' ', '^'},      // ^ space: ^
+        {"Spanish", 40, klBase, 'o', 0xF3},    // ´ o: ó
+        {"Spanish", 40, klShift, 'u', 0xFC},   // ¨ u: ü
+        {"Spanish", 39, klAltGr, 'n', 0xF1},   // AltGr ~ n: ñ
+        {"Spanish", 40, klBase, 't', 0},       // ´ t: no composition
+        {"Czech", 13, klShift, 'd', 0xEF},     // ˇ d: ď
+        {"Czech", 13, klShift, 'R', 0xD8},     // ˇ R: Ř
+        {"Czech", 41, klShift, 'U', 0xD9},     // ° U: Ů
+        {"Czech", 13, klBase, 'o', 0xF3},      // ´ o: ó
+        {"Italian", 43, klAltGr, 'E', 0xC8},   // AltGr ` E: È
+        {"Portuguese", 43, klBase, 'a', 0xE3}, // ~ a: ã
+        {"Portuguese", 27, klBase, 'E', 0xC9}, // ´ E: É
+        {"Swedish", 13, klBase, 'e', 0xE9},    // ´ e: é
+        {"Dutch", 40, klShift, 'e', 0xEB},     // " e: ë
+        {"Dutch", 40, klBase, ' ', '\''},      // ' space: '
+        {"Dutch", 40, klBase, 's', 0},         // ' s: no composition ('s)
     };
     for (const TRow& row : compositions) {
         SCOPED_TRACE(std::string(row.Language) + " key " + std::to_string(row.DeadKey));
@@ -694,7 +716,10 @@ TEST_F(LayoutTest, ShippedLayoutsTypeAccentsThroughDeadKeysAndAltGr)
     const TAltGr altGr[] = {
         {"French", 18, 0x80}, // €
         {"French", 11, '@'},  {"German", 16, '@'}, {"German", 18, 0x80},
-        {"German", 86, '|'},  {"Spanish", 3, '@'},
+        {"German", 86, '|'},  {"Spanish", 3, '@'}, {"Polish", 30, 0xB9}, // ą
+        {"Polish", 38, 0xB3},                                            // ł
+        {"Polish", 45, 0x9F},                                            // ź
+        {"Dutch", 18, 0xE9},                                             // é
     };
     for (const TAltGr& row : altGr) {
         SCOPED_TRACE(std::string(row.Language) + " key " + std::to_string(row.ScanCode));

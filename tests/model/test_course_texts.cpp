@@ -41,7 +41,9 @@ TLanguage Load(const std::string& name)
     return language;
 }
 
-const char* const Languages[] = {"English", "French", "German", "Russian", "Spanish", "Ukrainian"};
+const char* const Languages[] = {"English", "French",     "German",  "Russian",
+                                 "Spanish", "Ukrainian",  "Italian", "Czech",
+                                 "Polish",  "Portuguese", "Dutch",   "Swedish"};
 
 } // namespace
 
@@ -58,6 +60,9 @@ TEST(CourseOnShippedLanguages, HomeRowFirstThenByFrequency)
         {"English", "asldfkj", "hg", "eto"},  {"French", "sldmfqjk", "gh", "eti"},
         {"German", "sadlfköj", "hgä", "eni"}, {"Russian", "оавлдыжф", "рпэ", "ети"},
         {"Spanish", "asldfjñk", "gh", "eon"}, {"Ukrainian", "оавідлжф", "рпє", "нит"},
+        {"Italian", "asldfkj", "gh", "eio"},  {"Czech", "aslkdjf", "hg", "eon"},
+        {"Polish", "askdljf", "gh", "eio"},   {"Portuguese", "asdlfçjk", "gh", "eor"},
+        {"Dutch", "adslkfj", "gh", "ent"},    {"Swedish", "alsdkföj", "gäh", "etr"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Language);
