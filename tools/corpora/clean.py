@@ -8,7 +8,8 @@ quotes, dashes, ellipses and non-breaking spaces turned into the keyboard's own
 characters; white space collapsed; duplicate lines dropped; and every line
 dropped that holds a character outside the language's code page, a sign that
 belongs to commands or markup rather than prose ({ } < > = $ / \\ | _ @ # * [ ]
-` ~ ^) or one character four times in a row, fewer than four words, or more English than the language's own small
+` ~ ^), one character four times in a row or a letter three times, fewer
+than four words, or more English than the language's own small
 words (documentation translations leave some paragraphs untranslated). The
 office suite's help is long and repetitive: at most LIMIT characters of it are
 taken.
@@ -104,9 +105,10 @@ TYPOGRAPHIC = {
 }
 TYPOGRAPHIC_RE = re.compile("|".join(re.escape(k) for k in TYPOGRAPHIC))
 TECHNICAL = set("{}<>=$/\\|_@#*[]`~^")
-# A character four times in a row ("HHHH", "....") is noise, not writing; a
-# text generator would also run on in it.
-RUN_RE = re.compile(r"(.)\1{3}")
+# A character four times in a row ("....") or a letter three times ("elller",
+# "USSS", "www") is noise or a typing slip, not writing; the text generator's
+# harder levels, which seek out rare sequences, would also run on in it.
+RUN_RE = re.compile(r"(.)\1{3}|([^\W\d_])\2\2")
 WORD_RE = re.compile(r"[^\W\d_]+(?:'[^\W\d_]+)?")
 
 
