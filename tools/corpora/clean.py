@@ -8,8 +8,8 @@ quotes, dashes, ellipses and non-breaking spaces turned into the keyboard's own
 characters; white space collapsed; duplicate lines dropped; and every line
 dropped that holds a character outside the language's code page, a sign that
 belongs to commands or markup rather than prose ({ } < > = $ / \\ | _ @ # * [ ]
-` ~ ^), one character four times in a row or a letter three times, fewer
-than four words, or more English than the language's own small
+` ~ ^), a command's option (-x, --name), one character four times in a row
+or a letter three times, fewer than four words, or more English than the language's own small
 words (documentation translations leave some paragraphs untranslated). The
 office suite's help is long and repetitive: at most LIMIT characters of it are
 taken.
@@ -109,6 +109,8 @@ TECHNICAL = set("{}<>=$/\\|_@#*[]`~^")
 # "USSS", "www") is noise or a typing slip, not writing; the text generator's
 # harder levels, which seek out rare sequences, would also run on in it.
 RUN_RE = re.compile(r"(.)\1{3}|([^\W\d_])\2\2")
+# A command's option ("-H", "--reference"): a manual page's line, not prose.
+OPTION_RE = re.compile(r"(?:^|\s)--?[^\W\d_]")
 WORD_RE = re.compile(r"[^\W\d_]+(?:'[^\W\d_]+)?")
 
 
@@ -265,7 +267,7 @@ def normalise(line):
 def keep(line, codepage, lang):
     if not line or "\x00" in line or "\ufffd" in line:
         return False
-    if any(ch in TECHNICAL for ch in line) or RUN_RE.search(line):
+    if any(ch in TECHNICAL for ch in line) or RUN_RE.search(line) or OPTION_RE.search(line):
         return False
     try:
         line.encode(codepage)
