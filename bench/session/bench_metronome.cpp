@@ -6,7 +6,7 @@
 // and maximum, and drift (the slope of the deviation over the run). Then times
 // TSoundRing::Play on a ring of ten copies, 10,000 calls.
 //
-// Without ALSOFT_CONF in the environment the audio library writes to a wave
+// Without ALSA_CONFIG_PATH in the environment the sound output goes to a wave
 // file in a temporary folder, so this runs on a machine without a sound card.
 //
 // usage: bench_metronome [ticks] [tempo]
@@ -49,13 +49,13 @@ double Percentile(std::vector<double> values, double p)
 
 void UseWaveOutputUnlessConfigured(const std::filesystem::path& folder)
 {
-    if (std::getenv("ALSOFT_CONF"))
+    if (std::getenv("ALSA_CONFIG_PATH"))
         return;
     std::filesystem::create_directories(folder);
-    const auto config = folder / "alsoft.conf";
-    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
-                          << "[wave]\nfile = " << (folder / "out.wav").string() << "\n";
-    setenv("ALSOFT_CONF", config.c_str(), 1);
+    const auto config = folder / "asound.conf";
+    std::ofstream(config) << "pcm.!default {\n type file\n slave.pcm { type null }\n file \""
+                          << (folder / "out.wav").string() << "\"\n format \"wav\"\n}\n";
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
 }
 
 } // namespace

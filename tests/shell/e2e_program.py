@@ -31,6 +31,7 @@ Usage: e2e_program.py BUILD_DIR
 Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 
+import array
 import os
 import re
 import shutil
@@ -260,6 +261,15 @@ def check_statistic(stat_file):
           f"the wrong key is recorded as {records[WRONG_AT]!r}")
 
 
+def check_heard(sound_file):
+    """The typed keys were heard: the output holds loud samples after its header."""
+    check(os.path.exists(sound_file), "the program opened no sound output")
+    with open(sound_file, "rb") as f:
+        data = f.read()[44:]
+    samples = array.array("h", data[:len(data) // 2 * 2])
+    check(samples and max(abs(v) for v in samples) > 4000, "no click was heard")
+
+
 def check_settings(folder, language):
     profile = ini_sections(read_text(os.path.join(folder, "Users", USER, "Profile.ini")))
     expected = {
@@ -391,10 +401,13 @@ def main():
         make_language(folder, work)
         check(not os.path.exists(os.path.join(folder, "Options.ini")), "not a fresh folder")
 
-        sound_config = os.path.join(work, "alsoft.conf")
+        # The sound output goes to a wave file (mono 16-bit samples).
+        sound_file = os.path.join(work, "sound.wav")
+        sound_config = os.path.join(work, "asound.conf")
         with open(sound_config, "w") as f:
-            f.write("[general]\ndrivers = null\n")
-        env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound_config,
+            f.write('pcm.!default {\n type file\n slave.pcm { type null }\n'
+                    f' file "{sound_file}"\n format "wav"\n}}\n')
+        env = dict(os.environ, DISPLAY=display, ALSA_CONFIG_PATH=sound_config,
                    ASAN_OPTIONS="detect_leaks=0", XDG_DATA_HOME=os.path.join(work, "xdg"),
                    LANG="en_US.UTF-8")
         for variable in ("QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES"):
@@ -404,6 +417,7 @@ def main():
             program = Program(folder, env, log)
             stat_file = first_start(program, folder)
             check_statistic(stat_file)
+            check_heard(sound_file)
             check_settings(folder, LANGUAGE)
             check(not os.path.exists(os.path.join(work, "xdg", "Kexora")),
                   "the writable program folder was passed over for the per-user folder")
