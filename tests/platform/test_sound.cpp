@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -228,6 +230,18 @@ TEST(SoundFile, FormatComesFromTheContentsAndBadFilesAreRefused)
     EXPECT_NEAR(sound.Samples[0], 16384, 2);
     EXPECT_NEAR(sound.Samples[1], -16384, 2);
     EXPECT_FALSE(DecodeSoundFile(folder / "missing.wav", sound));
+}
+
+TEST(SoundFile, TheDecodingLibraryIsLoadedOnlyWhileDecoding)
+{
+    const auto mapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), {});
+        return text.find("libsndfile") != std::string::npos;
+    };
+    TDecodedSound sound;
+    ASSERT_TRUE(DecodeSoundFile(SoundsFolder + "Click.wav", sound));
+    EXPECT_FALSE(mapped()) << "the decoding library stays in memory after decoding";
 }
 
 TEST(SoundFile, ShippedSoundsAreShortAudibleAndUnclipped)
