@@ -234,6 +234,21 @@ def first_start(program, folder):
     wait_until("the whole task in " + stat_file,
                lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 2)
 
+    # The chart and printing libraries are mapped only once their windows
+    # are opened: F4 loads the statistics module.
+    def mapped(library):
+        return library in read_text(f"/proc/{program.process.pid}/maps")
+    for library in ("libQt6Charts", "libQt6PrintSupport", "libsndfile"):
+        check(not mapped(library), f"{library} is mapped in a session that has not used it")
+    program.focus(session)
+    program.keys("F4")
+    title = f"^{USER}: {LANGUAGE}$"
+    statistics = program.wait_window("the statistics window", title)
+    check(mapped("libQt6Charts"), "the statistics window is open without the chart library")
+    program.focus(statistics)
+    program.keys("Escape")
+    program.wait_gone("the statistics window", title)
+
     program.focus(session)
     program.keys("Escape")
     start = program.wait_window("the start window after the session", "^Kexora$", START_SIZE)
