@@ -115,7 +115,7 @@ void TStartForm::CreateComponents()
     spLanguage->setObjectName("spLanguage");
     // The band under the picture: the languages take the most of it, in
     // columns of six rows, so that a long list is seen whole.
-    spLanguage->setGeometry(16, 322, 384, 102);
+    spLanguage->setGeometry(16, 322, 384, 100);
     lbLearningLanguageTitle = new QLabel(QStringLiteral("  Language of study: "), this);
     lbLearningLanguageTitle->setObjectName("lbLearningLanguageTitle");
     lbLearningLanguageTitle->setFont(titleFont);
@@ -137,7 +137,7 @@ void TStartForm::CreateComponents()
 
     spTask = new TShape(this, frame, 8);
     spTask->setObjectName("spTask");
-    spTask->setGeometry(412, 322, 180, 102);
+    spTask->setGeometry(412, 322, 180, 100);
     lbTaskTitle = new QLabel(QStringLiteral(" Difficulty Level: "), this);
     lbTaskTitle->setObjectName("lbTaskTitle");
     lbTaskTitle->setFont(titleFont);
@@ -181,7 +181,7 @@ void TStartForm::CreateComponents()
     noteFont.setPointSizeF(noteFont.pointSizeF() * 0.9);
     lbCourseNote->setFont(noteFont);
     lbCourseNote->setStyleSheet(QStringLiteral("color: %1;").arg(frame.name()));
-    lbCourseNote->setGeometry(20, 425, 570, 14);
+    lbCourseNote->setGeometry(20, 423, 570, 13);
 
     acStart = new QAction(this);
     acStart->setObjectName("acStart");
