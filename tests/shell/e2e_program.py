@@ -230,33 +230,49 @@ def first_start(program, folder):
     start = program.wait_window("the start window", "^Kexora$", START_SIZE)
     program.focus(start)
     program.keys("Home", "Return")  # the one-letter language, then start
-
-    manual = program.wait_window("the manual opened before the session", "Manual")
-    # The session fills the screen.
-    session = program.wait_window("the session window", "", SCREEN)
-    program.focus(manual)
-    program.keys("Escape")
-    program.wait_gone("the manual", "Manual")
-
-    program.focus(session)
+    session = open_session(program, "the session")
     program.type("a" * WRONG_AT)
     program.type(WRONG_KEY)
     program.type("a" * (TASK_LENGTH - WRONG_AT))
+    stat_file = wait_task(folder, LANGUAGE, "the task", TASK_LENGTH + 2)
+    leave_session(program, session, "the session")
+    return stat_file
 
-    statistic = os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")
-    stat_file = wait_until("the statistics of the task", lambda: next(
+
+def open_session(program, what):
+    """Waits for the session and the manual that opens over it, closes the
+    manual; returns the session window, which has the keys."""
+    manual = program.wait_window(f"the manual opened before {what}", "Manual")
+    # The session fills the screen.
+    session = program.wait_window(f"the session window of {what}", "", SCREEN)
+    program.focus(manual)
+    program.keys("Escape")
+    program.wait_gone("the manual", "Manual")
+    program.focus(session)
+    return session
+
+
+def wait_task(folder, language, what, lines, before=()):
+    """Waits for a new ".stat" file of the language (one not in before) to
+    hold the given number of lines; returns its path."""
+    statistic = os.path.join(folder, "Users", USER, language, "Statistic")
+    stat_file = wait_until(f"the statistics of {what}", lambda: next(
         (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
-         if name.endswith(".stat")), None) if os.path.isdir(statistic) else None)
+         if name.endswith(".stat") and name not in before), None)
+        if os.path.isdir(statistic) else None)
     wait_until("the whole task in " + stat_file,
-               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 2)
+               lambda: read_text(stat_file).count("\r\n") >= lines)
+    return stat_file
 
+
+def leave_session(program, session, what):
+    """Esc ends the session, Esc in the start window ends the program."""
     program.focus(session)
     program.keys("Escape")
-    start = program.wait_window("the start window after the session", "^Kexora$", START_SIZE)
+    start = program.wait_window(f"the start window after {what}", "^Kexora$", START_SIZE)
     program.focus(start)
     program.keys("Escape")
     program.wait_exit()
-    return stat_file
 
 
 def check_statistic(stat_file):
@@ -349,28 +365,12 @@ def course_start(program, folder):
     start = program.wait_window("the start window of the third start", "^Kexora$", START_SIZE)
     program.focus(start)
     click_level(program, start, 3)  # the fourth box of the levels' frame is the course
+    before = set(os.listdir(os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")))
     program.keys("Home", "Return")
-    manual = program.wait_window("the manual opened before the course", "Manual")
-    session = program.wait_window("the session window of the course", "", SCREEN)
-    program.focus(manual)
-    program.keys("Escape")
-    program.wait_gone("the manual", "Manual")
-
-    statistic = os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")
-    before = set(os.listdir(statistic))
-    program.focus(session)
+    session = open_session(program, "the course")
     program.type("a" * TASK_LENGTH)
-    stat_file = wait_until("the statistics of the course's first task", lambda: next(
-        (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
-         if name.endswith(".stat") and name not in before), None))
-    wait_until("the whole task in " + stat_file,
-               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 1)
-    program.focus(session)
-    program.keys("Escape")
-    start = program.wait_window("the start window after the course", "^Kexora$", START_SIZE)
-    program.focus(start)
-    program.keys("Escape")
-    program.wait_exit()
+    wait_task(folder, LANGUAGE, "the course's first task", TASK_LENGTH + 1, before)
+    leave_session(program, session, "the course")
 
     profile = ini_sections(read_text(os.path.join(folder, "Users", USER, "Profile.ini")))
     check(profile.get("StartForm", {}).get("Level") == "1",
@@ -392,29 +392,12 @@ def dead_key_start(program, folder):
     program.focus(start)
     click_level(program, start, 0)  # Nice and Easy, not the course
     program.keys("Home", "Down", "Return")  # the "ê" language
-    manual = program.wait_window("the manual opened before the French task", "Manual")
-    session = program.wait_window("the session window of the French task", "", SCREEN)
-    program.focus(manual)
-    program.keys("Escape")
-    program.wait_gone("the manual", "Manual")
-
+    session = open_session(program, "the French task")
     # The server's keyboard is the US one: its [ is the key right of P (scan
     # code 26), the French layout's dead ^; its e is the French e.
-    program.focus(session)
     program.keys(*(["bracketleft", "e"] * TASK_LENGTH))
-    statistic = os.path.join(folder, "Users", USER, FRENCH, "Statistic")
-    stat_file = wait_until("the statistics of the French task", lambda: next(
-        (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
-         if name.endswith(".stat")), None) if os.path.isdir(statistic) else None)
-    wait_until("the whole task in " + stat_file,
-               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 1)
-    program.focus(session)
-    program.keys("Escape")
-    start = program.wait_window("the start window after the French task", "^Kexora$",
-                                START_SIZE)
-    program.focus(start)
-    program.keys("Escape")
-    program.wait_exit()
+    stat_file = wait_task(folder, FRENCH, "the French task", TASK_LENGTH + 1)
+    leave_session(program, session, "the French task")
 
     with open(stat_file, "rb") as f:
         lines = f.read().split(b"\r\n")[:-1]

@@ -15,6 +15,10 @@ two tables tools/layouts/make-layouts.py reads:
   TABLE.dead.tsv  one row per dead level: its character and the letters it
                   composes into characters of the code page
 
+Needs the Debian packages xkb-data, libxkbcommon0 and libx11-data (the
+composition table). For the keyboards that make-layouts.py reads from the
+shared tables, this script writes the same tables.
+
 Usage: make-xkb-tables.py OUTPUT_DIR
   e.g. tools/layouts/make-xkb-tables.py tools/layouts/tables
 """
@@ -31,7 +35,8 @@ KEYBOARDS = [
 
 COMPOSE = "/usr/share/X11/locale/en_US.UTF-8/Compose"
 
-# Scan codes (set 1) of the rows, in the order of the keys.
+# The keys read: scan code (set 1) and xkb's name; written in the order of
+# the scan codes.
 ROWS = [
     (41, "TLDE"), (2, "AE01"), (3, "AE02"), (4, "AE03"), (5, "AE04"), (6, "AE05"),
     (7, "AE06"), (8, "AE07"), (9, "AE08"), (10, "AE09"), (11, "AE10"), (12, "AE11"),
