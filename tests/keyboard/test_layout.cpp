@@ -596,8 +596,9 @@ TEST_F(LayoutTest, ShippedLayoutsLoad)
     const std::set<int> typing{2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19,
                                20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37,
                                38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
-    for (const char* language : {"English", "Russian", "German", "French", "Spanish", "Ukrainian",
-                                 "Italian", "Czech", "Polish", "Portuguese", "Dutch", "Swedish"}) {
+    for (const char* language :
+         {"English", "Russian", "German", "French", "Spanish", "Ukrainian", "English (Dvorak)",
+          "English (Colemak)", "Italian", "Czech", "Polish", "Portuguese", "Dutch", "Swedish"}) {
         SCOPED_TRACE(language);
         const std::string name = LanguagesFolder() + language + ".Layout";
         TLayoutFile file;
@@ -607,9 +608,10 @@ TEST_F(LayoutTest, ShippedLayoutsLoad)
             mentioned.insert(entry.ScanCode);
         std::set<int> expected = typing;
         expected.insert(57);
-        // The keyboards of US English, Russian and Ukrainian lack the key left of Z.
+        // The US keyboards (English in every order), Russian and Ukrainian lack
+        // the key left of Z.
         const std::string iso = language;
-        if (iso != "English" && iso != "Russian" && iso != "Ukrainian")
+        if (iso.rfind("English", 0) != 0 && iso != "Russian" && iso != "Ukrainian")
             expected.insert(86);
         EXPECT_EQ(mentioned, expected);
         ASSERT_TRUE(Keyboard.LoadLayout(name));
@@ -660,6 +662,13 @@ TEST_F(LayoutTest, ShippedLayoutsTypeTheirLanguage)
         {"Swedish", {40, ktLetter, 0xE4, 0xC4, ""}},    // ä Ä
         {"Dutch", {40, ktSign, '\'', '"', ""}},         // dead quote and double quote
         {"Dutch", {86, ktSign, '\\', '|', ""}},
+        // The US keyboards of other orders, without the key left of Z.
+        {"English (Dvorak)", {16, ktSign, '\'', '"', ""}},
+        {"English (Dvorak)", {31, ktLetter, 'o', 'O', ""}},
+        {"English (Dvorak)", {44, ktSign, ';', ':', ""}},
+        {"English (Colemak)", {31, ktLetter, 'r', 'R', ""}},
+        {"English (Colemak)", {39, ktLetter, 'o', 'O', ""}},
+        {"English (Colemak)", {25, ktSign, ';', ':', ""}},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Language);

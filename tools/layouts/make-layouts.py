@@ -9,8 +9,10 @@ language's single-byte code page: every level whose character the code page
 has, the dead levels marked with "dead", and the composition table of each
 dead key in <deadkeys> (only pairs the code page has; a dead key that
 composes nothing there is left out). Languages whose
-keyboards have the key left of Z (scan code 86) get it. A table missing from
-TABLES_DIR is taken from tools/layouts/tables/ (see make-tables.sh there).
+keyboards have the key left of Z (scan code 86) get it.
+
+A table in tools/layouts/tables (written by make-xkb-tables.py or
+make-tables.sh) is taken from there, every other from TABLES_DIR.
 
 Usage: make-layouts.py TABLES_DIR OUTPUT_DIR
   e.g. tools/layouts/make-layouts.py ../shared/languages/layouts data/Modules/Languages
@@ -34,13 +36,13 @@ LANGUAGES = [
     ("pt", "Portuguese", "cp1252", True),
     ("nl", "Dutch", "cp1252", True),
     ("se", "Swedish", "cp1252", True),
+    ("en-dvorak", "English (Dvorak)", "cp1252", False),
+    ("en-colemak", "English (Colemak)", "cp1252", False),
 ]
 
-XML_ENCODING = {"cp1252": "windows-1252", "cp1251": "windows-1251", "cp1250": "windows-1250"}
-
-# Tables the shared material lacks are made from the X keyboard data by
-# tools/layouts/make-tables.sh and kept beside this script.
 OWN_TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tables")
+
+XML_ENCODING = {"cp1252": "windows-1252", "cp1251": "windows-1251", "cp1250": "windows-1250"}
 
 # The 47 character keys of the main block; the space bar comes last.
 CHARACTER_KEYS = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24,
@@ -137,9 +139,13 @@ def key_line(row, codepage, path, dead_chars):
     return "    <button " + " ".join(parts) + "/>"
 
 
+def table_folder(tables, table):
+    own = os.path.join(OWN_TABLES, f"{table}.full.tsv")
+    return OWN_TABLES if os.path.exists(own) else tables
+
+
 def write_layout(tables, output, table, name, codepage, iso):
-    if not os.path.exists(os.path.join(tables, f"{table}.full.tsv")):
-        tables = OWN_TABLES
+    tables = table_folder(tables, table)
     path = os.path.join(tables, f"{table}.full.tsv")
     rows = read_table(path, iso)
     rows.sort(key=lambda r: int(r["scancode"]))
