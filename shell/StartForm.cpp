@@ -383,10 +383,18 @@ QString TStartForm::SeasonalPicture(const QDateTime& when)
     return {};
 }
 
+void TStartForm::PrepareToShow()
+{
+    const TTimingSpan span("start window prepared");
+    grab();
+    winId();
+}
+
 void TStartForm::paintEvent(QPaintEvent* event)
 {
     TMultilangForm::paintEvent(event);
-    if (!DrawnSinceShow) {
+    // Drawn off screen (PrepareToShow) is not drawn on screen.
+    if (!DrawnSinceShow && isVisible()) {
         DrawnSinceShow = true;
         TraceTiming("start window drawn");
     }

@@ -183,9 +183,8 @@ protected:
     std::unique_ptr<TMainForm> MakeForm()
     {
         auto form = std::make_unique<TMainForm>(Program(), PerUser());
-        form->LoginFactory = [this] {
-            return std::make_unique<TLoginForm>(
-                std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"}));
+        form->UsersFactory = [this] {
+            return std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"});
         };
         form->ShowStartWindow = [this](TUser& user) {
             Started.push_back(user.GetName());
@@ -276,9 +275,7 @@ TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)
 TEST_F(MainFlowTest, AnErrorEscapingTheMainFlowEndsTheRunAfterItsMessage)
 {
     auto form = MakeForm();
-    form->LoginFactory = []() -> std::unique_ptr<TLoginForm> {
-        throw std::runtime_error("629EC837");
-    };
+    form->UsersFactory = []() -> std::unique_ptr<TUsers> { throw std::runtime_error("629EC837"); };
     std::vector<std::string> shown;
     const auto previous =
         TApplication::SetErrorReporter([&](const std::string& text) { shown.push_back(text); });
