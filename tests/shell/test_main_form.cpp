@@ -5,6 +5,8 @@
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "shell/ProgramInfo.h"
+#include "shell/StartForm.h"
+#include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 #include "ui/LoginForm.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -186,6 +189,10 @@ protected:
         form->UsersFactory = [this] {
             return std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"});
         };
+        form->LoginFactory = [this](std::unique_ptr<TUsers> users) {
+            ++LoginWindows;
+            return std::make_unique<TLoginForm>(std::move(users));
+        };
         form->ShowStartWindow = [this](TUser& user) {
             Started.push_back(user.GetName());
             return TStartWindowEnd::Closed;
@@ -198,6 +205,7 @@ protected:
     }
 
     std::vector<std::string> Started;
+    int LoginWindows = 0;
 };
 
 TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWindow)
@@ -220,6 +228,7 @@ TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWind
     EXPECT_EQ(DefaultUser(*form), "Ann");
     EXPECT_TRUE(fs::is_directory(Folder / "Users/Ann"));
     EXPECT_FALSE(form->StartTimer().isActive());
+    EXPECT_EQ(LoginWindows, 0) << "a remembered user needs no login window";
 }
 
 TEST_F(MainFlowTest, TheUserLinkGoesBackToTheLoginWindowForAnotherUser)
@@ -253,7 +262,70 @@ TEST_F(MainFlowTest, TheUserLinkGoesBackToTheLoginWindowForAnotherUser)
     form->acRunExecute();
     EXPECT_EQ(Started, std::vector<std::string>({"Ann", "Bob", "Bob"}));
     EXPECT_EQ(logins, 2);
+    EXPECT_EQ(LoginWindows, 1) << "made when first needed, then shown again";
     EXPECT_EQ(DefaultUser(*form), "Bob");
+}
+
+// The files under a folder by their paths in it, with their bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
+TEST_F(MainFlowTest, TheStartWindowMadeWhileTheTimerRunsIsTheOneShownAndTheFilesAreTheSame)
+{
+    // Each start window is closed as soon as it is the modal window.
+    std::vector<const QWidget*> shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* start = qobject_cast<TStartForm*>(QApplication::activeModalWidget())) {
+            shown.push_back(start);
+            start->reject();
+        }
+    });
+    closer.start(5);
+    // A start window that finds the screen too small says so and closes.
+    const TMessageCapture messages;
+    const auto makeForm = [](const fs::path& root) {
+        auto form = std::make_unique<TMainForm>(root / "program", root / "home/Kexora");
+        form->UsersFactory = [root] {
+            return std::make_unique<TUsers>(std::vector<std::string>{root / "Users"});
+        };
+        form->LoginFactory = [](std::unique_ptr<TUsers>) -> std::unique_ptr<TLoginForm> {
+            ADD_FAILURE() << "a login window was made for the remembered user";
+            return nullptr;
+        };
+        form->Options().WriteString("GENERAL", "DefaultUser.Name", "Ann");
+        return form;
+    };
+
+    TTempFolder ahead;
+    auto form = makeForm(ahead.Path());
+    // A long second, so that the window is made in it whatever the load.
+    form->StartTimer().setInterval(60000);
+    TStartForm* made = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (made = form->findChild<TStartForm*>()); }, 10000));
+    EXPECT_FALSE(made->isVisible());
+    EXPECT_TRUE(shown.empty());
+    made->ScreenWidth = [] { return 1280; };
+    QSignalSpy finished(form.get(), &TMainForm::Finished);
+    form->StartTimer().setInterval(0); // the second is over
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(shown, std::vector<const QWidget*>({made}));
+
+    // The same run made at the timer, with nothing made ahead.
+    TTempFolder atTimer;
+    auto plain = makeForm(atTimer.Path());
+    plain->StartTimer().stop();
+    plain->acRunExecute();
+    const auto files = FilesUnder(ahead.Path());
+    EXPECT_TRUE(files.count("Users/Ann/Profile.ini")) << "the start window kept its choice";
+    EXPECT_EQ(files, FilesUnder(atTimer.Path()));
 }
 
 TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)
