@@ -154,8 +154,9 @@ void TMainForm::StartTimerTimer()
 }
 
 struct TMainForm::TPreparedRun {
-    std::unique_ptr<TUsers> Users;
-    std::unique_ptr<TUser> User; // none: the login window has to ask
+    std::unique_ptr<TUsers> Users; // handed to the login window when it is made
+    std::unique_ptr<TUser> User;   // none: the login window asks
+    std::unique_ptr<TLoginForm> Login;
     std::unique_ptr<TStartForm> Start;
 };
 
@@ -172,8 +173,14 @@ void TMainForm::PrepareRun()
         const std::string name = OptionsStore->ReadString(General, DefaultUserKey, "");
         prepared->Users = UsersFactory();
         prepared->User = TLoginForm::OpenRemembered(name, *prepared->Users);
-        if (prepared->User && !ShowStartWindow) {
+        if (!prepared->User) {
+            // Nobody to remember (the first start): the login window opens.
+            prepared->Login = LoginFactory(std::move(prepared->Users));
+            const TTimingSpan drawn("login window prepared");
+            prepared->Login->PrepareToShow();
+        } else if (!ShowStartWindow) {
             prepared->Start = MakeStartWindow(*prepared->User);
+            const TTimingSpan drawn("start window prepared");
             prepared->Start->PrepareToShow();
         }
     } catch (const std::exception&) {
@@ -213,6 +220,7 @@ void TMainForm::acRunExecute()
     if (prepared) {
         users = std::move(prepared->Users);
         user = std::move(prepared->User);
+        login = std::move(prepared->Login);
         start = std::move(prepared->Start);
     } else {
         const std::string name = OptionsStore->ReadString(General, DefaultUserKey, "");

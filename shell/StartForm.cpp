@@ -383,13 +383,6 @@ QString TStartForm::SeasonalPicture(const QDateTime& when)
     return {};
 }
 
-void TStartForm::PrepareToShow()
-{
-    const TTimingSpan span("start window prepared");
-    grab();
-    winId();
-}
-
 void TStartForm::paintEvent(QPaintEvent* event)
 {
     TMultilangForm::paintEvent(event);

@@ -46,11 +46,6 @@ public:
     // or an empty text for the built-in splash.
     static QString SeasonalPicture(const QDateTime& when);
 
-    // Gets the hidden window ready to show at once: everything in it drawn
-    // once off screen (fonts, style sheets, pictures) and its native window
-    // made, so that showing it only maps it and paints from warm caches.
-    void PrepareToShow();
-
     void LoadState(TIniOptions& options, const std::string& section);
     void SaveState(TIniOptions& options, const std::string& section);
 

@@ -277,55 +277,78 @@ std::map<std::string, std::string> FilesUnder(const fs::path& folder)
     return files;
 }
 
-TEST_F(MainFlowTest, TheStartWindowMadeWhileTheTimerRunsIsTheOneShownAndTheFilesAreTheSame)
+TEST_F(MainFlowTest, TheFirstWindowMadeWhileTheTimerRunsIsTheOneShownAndTheFilesAreTheSame)
 {
-    // Each start window is closed as soon as it is the modal window.
+    const struct {
+        const char* Name;
+        const char* Remembered; // "DefaultUser.Name"
+        const char* Window;     // the class of the first window
+        int LoginWindows;
+        const char* Kept; // a file the run leaves
+    } cases[] = {
+        {"a remembered user: the start window", "Ann", "TStartForm", 0, "Users/Ann/Profile.ini"},
+        {"nobody remembered: the login window", "", "TLoginForm", 1, "program/Options.ini"},
+    };
+    // Each window is closed as soon as it is the modal window.
     std::vector<const QWidget*> shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* start = qobject_cast<TStartForm*>(QApplication::activeModalWidget())) {
-            shown.push_back(start);
-            start->reject();
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown.push_back(window);
+            window->reject();
         }
     });
     closer.start(5);
     // A start window that finds the screen too small says so and closes.
     const TMessageCapture messages;
-    const auto makeForm = [](const fs::path& root) {
-        auto form = std::make_unique<TMainForm>(root / "program", root / "home/Kexora");
-        form->UsersFactory = [root] {
-            return std::make_unique<TUsers>(std::vector<std::string>{root / "Users"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int loginWindows = 0;
+        const auto makeForm = [&](const fs::path& root) {
+            auto form = std::make_unique<TMainForm>(root / "program", root / "home/Kexora");
+            form->UsersFactory = [root] {
+                return std::make_unique<TUsers>(std::vector<std::string>{root / "Users"});
+            };
+            form->LoginFactory = [&loginWindows](std::unique_ptr<TUsers> users) {
+                ++loginWindows;
+                return std::make_unique<TLoginForm>(std::move(users));
+            };
+            form->Options().WriteString("GENERAL", "DefaultUser.Name", c.Remembered);
+            return form;
         };
-        form->LoginFactory = [](std::unique_ptr<TUsers>) -> std::unique_ptr<TLoginForm> {
-            ADD_FAILURE() << "a login window was made for the remembered user";
+        const auto hiddenWindow = [&]() -> QWidget* {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits(c.Window) && !window->isVisible())
+                    return window;
+            }
             return nullptr;
         };
-        form->Options().WriteString("GENERAL", "DefaultUser.Name", "Ann");
-        return form;
-    };
 
-    TTempFolder ahead;
-    auto form = makeForm(ahead.Path());
-    // A long second, so that the window is made in it whatever the load.
-    form->StartTimer().setInterval(60000);
-    TStartForm* made = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (made = form->findChild<TStartForm*>()); }, 10000));
-    EXPECT_FALSE(made->isVisible());
-    EXPECT_TRUE(shown.empty());
-    made->ScreenWidth = [] { return 1280; };
-    QSignalSpy finished(form.get(), &TMainForm::Finished);
-    form->StartTimer().setInterval(0); // the second is over
-    ASSERT_TRUE(finished.wait(10000));
-    EXPECT_EQ(shown, std::vector<const QWidget*>({made}));
+        TTempFolder ahead;
+        auto form = makeForm(ahead.Path());
+        // A long second, so that the window is made in it whatever the load.
+        form->StartTimer().setInterval(60000);
+        QWidget* made = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (made = hiddenWindow()); }, 10000));
+        shown.clear();
+        if (auto* start = qobject_cast<TStartForm*>(made))
+            start->ScreenWidth = [] { return 1280; };
+        QSignalSpy finished(form.get(), &TMainForm::Finished);
+        form->StartTimer().setInterval(0); // the second is over
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(shown, std::vector<const QWidget*>({made}));
+        EXPECT_EQ(loginWindows, c.LoginWindows);
 
-    // The same run made at the timer, with nothing made ahead.
-    TTempFolder atTimer;
-    auto plain = makeForm(atTimer.Path());
-    plain->StartTimer().stop();
-    plain->acRunExecute();
-    const auto files = FilesUnder(ahead.Path());
-    EXPECT_TRUE(files.count("Users/Ann/Profile.ini")) << "the start window kept its choice";
-    EXPECT_EQ(files, FilesUnder(atTimer.Path()));
+        // The same run made at the timer, with nothing made ahead.
+        TTempFolder atTimer;
+        auto plain = makeForm(atTimer.Path());
+        plain->StartTimer().stop();
+        plain->acRunExecute();
+        EXPECT_EQ(loginWindows, 2 * c.LoginWindows);
+        const auto files = FilesUnder(ahead.Path());
+        EXPECT_TRUE(files.count(c.Kept));
+        EXPECT_EQ(files, FilesUnder(atTimer.Path()));
+    }
 }
 
 TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)
