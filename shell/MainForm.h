@@ -83,8 +83,8 @@ signals:
 
 private:
     // What the main flow needs first, made while the start timer runs: the
-    // list of users, the remembered user, and that user's start window, ready
-    // to show.
+    // list of users, the remembered user and that user's start window, or
+    // (with no one to remember) the login window, ready to show.
     struct TPreparedRun;
 
     void StartTimerTimer();
