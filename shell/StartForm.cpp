@@ -388,7 +388,8 @@ QString TStartForm::SeasonalPicture(const QDateTime& when)
 void TStartForm::paintEvent(QPaintEvent* event)
 {
     TMultilangForm::paintEvent(event);
-    if (!DrawnSinceShow) {
+    // Drawn off screen (PrepareToShow) is not drawn on screen.
+    if (!DrawnSinceShow && isVisible()) {
         DrawnSinceShow = true;
         TraceTiming("start window drawn");
     }

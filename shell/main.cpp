@@ -30,7 +30,6 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QStringLiteral("kexora"));
     TApplication::setApplicationDisplayName(QString::fromLatin1(ProgramTitle));
     TApplication::setApplicationVersion(ProgramVersion());
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kexora-256.png")));
     // The windows of the run come and go one after another; the main window
     // says when the run is over.
     TApplication::setQuitOnLastWindowClosed(false);
@@ -40,6 +39,9 @@ int main(int argc, char** argv)
     try {
         TMainForm mainForm;
         TraceTiming("main window made");
+        // Read while the start timer runs: only the windows shown after it
+        // need the icon.
+        TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kexora-256.png")));
         QObject::connect(&mainForm, &TMainForm::Finished, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         return TApplication::exec();

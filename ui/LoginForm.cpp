@@ -117,13 +117,18 @@ void TLoginForm::DeclareMessages()
 
 std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
 {
-    const std::string name = TUser::TrimName(defaultName);
-    if (!name.empty() && TUser::CheckName(name).empty()) {
-        User = std::make_unique<TUser>(name, *Users);
-        return std::move(User);
-    }
+    if (std::unique_ptr<TUser> remembered = OpenRemembered(defaultName, *Users))
+        return remembered;
     // No usable remembered name: let the user choose.
     return Choose();
+}
+
+std::unique_ptr<TUser> TLoginForm::OpenRemembered(const std::string& defaultName, TUsers& users)
+{
+    const std::string name = TUser::TrimName(defaultName);
+    if (name.empty() || !TUser::CheckName(name).empty())
+        return nullptr;
+    return std::make_unique<TUser>(name, users);
 }
 
 std::unique_ptr<TUser> TLoginForm::Choose()
