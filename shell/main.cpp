@@ -2,7 +2,6 @@
 #include "platform/Application.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
-#include "shell/SessionRunner.h"
 #include "ui/MessageBox.h"
 
 #include <QIcon>
@@ -35,7 +34,6 @@ int main(int argc, char** argv)
     // says when the run is over.
     TApplication::setQuitOnLastWindowClosed(false);
     InstallMessageBoxHandler();
-    InstallSessionHooks();
 
     try {
         TMainForm mainForm;
