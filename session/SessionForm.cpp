@@ -427,9 +427,17 @@ void TSessionForm::Execute(TSessionCommand command)
         (this->*Commands[index])();
 }
 
-void TSessionForm::RunSession()
+void TSessionForm::NewTask()
 {
     FTask->NewTask();
+    // A base that cannot make the text says why, once.
+    for (const std::string& report : FTask->Generator().TakeReports())
+        Services.Message(report);
+}
+
+void TSessionForm::RunSession()
+{
+    NewTask();
     if (FCourse)
         ShowCourseProgress();
     exec();
@@ -499,7 +507,8 @@ void TSessionForm::CALLBACK_TaskComplete()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const TTimingSpan span("task end");
     TTaskStatistic& statistic = FTask->Statistic();
-    statistic.Save(*FSaver);
+    if (const TResult saved = statistic.Save(*FSaver); !saved)
+        Services.Message(saved.ErrorText());
     FTasksTime += statistic.GetTaskTime();
     FTasksCount += 1;
     FCharsCount += statistic.GetKeyCount();
@@ -509,7 +518,7 @@ void TSessionForm::CALLBACK_TaskComplete()
     FWallpaper->Next();
     FStatistic->UpdateAndShow();
     actStatusBarUpdateExecute();
-    FTask->NewTask();
+    NewTask();
     if (FCourse) {
         // The keystrokes of the task and an unlock are kept at once.
         SaveCourse();
@@ -649,7 +658,7 @@ void TSessionForm::actMetronomeDownExecute()
 
 void TSessionForm::actNewTaskExecute()
 {
-    FTask->NewTask();
+    NewTask();
     if (FCourse)
         ShowCourseProgress();
 }

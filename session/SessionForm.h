@@ -144,6 +144,8 @@ private:
     void actStatusBarUpdateExecute();
     void actStatusBarTurnExecute();
     void actHintModeExecute();
+    // The next task, and what the generator could not do told.
+    void NewTask();
     // The task changed: the hint moves on, the figures are due.
     void TaskChanged();
     // The current task's speed and errors, when a key came since the last

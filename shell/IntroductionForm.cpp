@@ -5,7 +5,6 @@
 #include "platform/Folders.h"
 #include "shell/HelpBrowser.h"
 #include "shell/ProgramInfo.h"
-#include "shell/Settings.h"
 #include "shell/StartWidgets.h"
 
 #include <QAction>
@@ -62,7 +61,7 @@ std::string TIntroductionForm::ManualFile()
 
 bool TIntroductionForm::AutoShow(TUser& user)
 {
-    return ReadBoolOrDefault(user.Options(), Section, AutoShowKey, true);
+    return user.Options().ReadBool(Section, AutoShowKey, true);
 }
 
 bool TIntroductionForm::AutoShowChecked() const

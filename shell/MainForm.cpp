@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "common/Messages.h"
 #include "common/TimingTrace.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
@@ -91,6 +92,7 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
     }
     OptionsStore =
         std::make_unique<TIniOptions>((fs::path(DataFolder) / "Options.ini").string(), true);
+    OptionsStore->SetFailureReporter([](const std::string& text) { ShowMessage(text); });
 
     LoginFactory = [] { return std::make_unique<TLoginForm>(); };
     ShowStartWindow = [this](TUser& user) {

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
                               QString::fromStdString(error.Explanation()));
         return 1;
     } catch (const std::exception& error) {
-        TApplication::ShowError(error.what());
+        ShowErrorBox(error.what());
         return 1;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -299,6 +300,8 @@ TEST_F(IniOptionsUnprivileged, UnwritableFileKeepsItsTextAndReportsTheFailure)
         {
             BecomeNobody();
             TIniOptions options(File(), true);
+            std::vector<std::string> told;
+            options.SetFailureReporter([&](const std::string& text) { told.push_back(text); });
             options.WriteString("Main", "Key", "2");
             if (options.GetLastError() != "Error while inifile writing")
                 std::_Exit(1);
@@ -307,6 +310,11 @@ TEST_F(IniOptionsUnprivileged, UnwritableFileKeepsItsTextAndReportsTheFailure)
                 std::_Exit(2);
             if (options.ReadInteger("Main", "Key", 0) != 1)
                 std::_Exit(3);
+            // The owner is told of the first failure only, naming the file.
+            if (told != std::vector<std::string>{"Can't save the settings in " + File() +
+                                                 ": the file cannot be written. Settings "
+                                                 "changed now will not be kept."})
+                std::_Exit(4);
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
