@@ -43,8 +43,6 @@
 
 namespace {
 
-std::string SoundFolder;
-
 // A computer without a sound device says so once per run, not at every
 // session.
 bool SoundMessageShown = false;
@@ -96,11 +94,6 @@ private:
 };
 
 } // namespace
-
-void TSessionForm::SetSoundFolder(const std::string& programFolder)
-{
-    SoundFolder = programFolder;
-}
 
 TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base, TSessionServices services)
     : TMultilangForm("SessionForm", owner), User(user), Base(base), Services(std::move(services))
@@ -379,7 +372,8 @@ void TSessionForm::OpenSounds()
     }
     Device->SetVolume(volume);
     const std::string folder =
-        (SoundFolder.empty() ? ProgramFolder() : WithTrailingSeparator(SoundFolder)) +
+        (Services.SoundFolder.empty() ? ProgramFolder()
+                                      : WithTrailingSeparator(Services.SoundFolder)) +
         "Environment/Sounds/";
     // Ten copies of each sound, so ten quick plays can overlap. A file that
     // cannot be read leaves its ring empty, without a message.

@@ -99,9 +99,6 @@ public:
     TSoundRing& MetronomeRing() { return *MetronomeSounds; }
     QWidget& BasePanel() { return *pnBasePanel; }
     QWidget& WorkPanel() { return *pnWorkPanel; }
-    // Where the sounds are looked for: "Environment/Sounds/" under this folder
-    // (the program folder unless a test says otherwise).
-    static void SetSoundFolder(const std::string& programFolder);
     // The missing sound device is reported once per run; tests start over.
     static void ForgetSoundMessage();
 

@@ -29,6 +29,10 @@ struct TSessionServices {
     // A question whose answer is "try again" (true) or "give up".
     std::function<bool(const std::string& text)> AskRetry;
 
+    // Where the sounds are looked for: "Environment/Sounds/" under this
+    // folder; empty: the program folder.
+    std::string SoundFolder;
+
     // The entries above, with the message fallbacks applied.
     void Message(const std::string& text) const;
     bool Retry(const std::string& text) const;

@@ -65,10 +65,11 @@ TDecodedSound RecordSession(int keys, bool wrong, int volume = 100)
     TUsers users(std::vector<std::string>{folder.File("Users")});
     TUser user("Ann", users);
     user.Options().WriteInteger("SessionForm", "Sound.Volume", volume);
-    TSessionForm::SetSoundFolder(KEXORA_SOURCE_DIR "/data/");
+    TSessionServices services;
+    services.SoundFolder = KEXORA_SOURCE_DIR "/data/";
     {
         TMessageCapture messages;
-        TSessionForm form(&user, nullptr, &base);
+        TSessionForm form(&user, nullptr, &base, services);
         EXPECT_TRUE(messages.Texts.empty()) << "no sound device: " << messages.Texts[0];
         std::error_code ec;
         const auto opened = fs::file_size(output, ec); // the header, once the device is open
@@ -93,7 +94,6 @@ TDecodedSound RecordSession(int keys, bool wrong, int volume = 100)
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return fs::file_size(output, ec) > opened && !ec; }, 10000));
     }
-    TSessionForm::SetSoundFolder("");
     TDecodedSound written;
     std::string error;
     EXPECT_TRUE(DecodeSoundFile(output, written, &error)) << error;
