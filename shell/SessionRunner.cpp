@@ -5,9 +5,10 @@
 #include "persistence/User.h"
 #include "platform/Folders.h"
 #include "session/SessionForm.h"
+#include "shell/Modules.h"
 #include "shell/SettingsForm.h"
 #include "shell/ShellActions.h"
-#include "statistics_viewer/UserStatisticForm.h"
+#include "statistics_viewer/StatisticModule.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TSessionServices ProgramSessionServices()
     services.ShowAbout = [](QWidget* owner) { ShowAbout(owner); };
     services.ShowStatistic = [](QWidget* owner, TUser& user, const TKXBase& base) {
         const std::string layout = ProgramFolder() + "Modules/Languages/" + base.Name() + ".Layout";
-        ShowUserStatistic(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
+        ShowStatisticWindow(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
     };
     services.ShowSettings = [](QWidget* owner, TUser& user) {
         return TSettingsForm::ShowFor(owner, user);
