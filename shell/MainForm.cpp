@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "common/Messages.h"
 #include "common/TimingTrace.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
@@ -102,6 +103,7 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
     }
     OptionsStore =
         std::make_unique<TIniOptions>((fs::path(DataFolder) / "Options.ini").string(), true);
+    OptionsStore->SetFailureReporter([](const std::string& text) { ShowMessage(text); });
 
     UsersFactory = [] { return std::make_unique<TUsers>(); };
     LoginFactory = [](std::unique_ptr<TUsers> users) {

@@ -2,7 +2,6 @@
 #include "platform/Application.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
-#include "shell/SessionRunner.h"
 #include "ui/MessageBox.h"
 
 #include <QIcon>
@@ -34,7 +33,6 @@ int main(int argc, char** argv)
     // says when the run is over.
     TApplication::setQuitOnLastWindowClosed(false);
     InstallMessageBoxHandler();
-    InstallSessionHooks();
 
     try {
         TMainForm mainForm;
@@ -50,7 +48,7 @@ int main(int argc, char** argv)
                               QString::fromStdString(error.Explanation()));
         return 1;
     } catch (const std::exception& error) {
-        TApplication::ShowError(error.what());
+        ShowErrorBox(error.what());
         return 1;
     }
 }
