@@ -55,7 +55,8 @@ QImage TWallpaper::Logotype()
 }
 
 TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
-    : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype())
+    : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype()),
+      Loader(std::make_unique<TAsyncImageLoader>()), Decoder(std::make_unique<TAsyncImageLoader>())
 {
     setObjectName(QStringLiteral("Wallpaper"));
     List.LoadFolder(folder, WallpaperMask);
@@ -73,33 +74,72 @@ TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
     }
 }
 
-TWallpaper::~TWallpaper() = default;
+TWallpaper::~TWallpaper()
+{
+    // The threads end before the widget: a decode that ends now posts to it.
+    Decoder.reset();
+    Loader.reset();
+}
 
 void TWallpaper::StartLoader()
 {
-    Loader = std::make_unique<TAsyncImageLoader>();
-    Loader->Start(NextName);
+    Loader->Start(NextName, Keep);
 }
 
 void TWallpaper::Next()
 {
+    // A change still on its way is finished first.
+    if (Decoding)
+        ShowDecoded();
     bool loaded = Loader->Loaded();
     // A file that cannot be decoded goes out of the list and the next one is
-    // decoded now, at most once for each file left.
+    // checked now, at most once for each file left.
     for (size_t tries = List.Files().size(); !loaded && !NextName.empty() && tries > 0; --tries) {
         List.DropCurrent();
         NextName = List.NextFile();
         StartLoader();
         loaded = Loader->Loaded();
     }
-    if (loaded) {
-        Picture = Loader->TakeBitmap();
-        ShownName = NextName;
-        setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
+    if (loaded && Keep == TAsyncImageLoader::TKeep::Picture) {
+        Show(Loader->TakeBitmap(), NextName);
+        Keep = TAsyncImageLoader::TKeep::Compressed;
+    } else if (loaded) {
+        Decoding = true;
+        DecodedName = NextName;
+        const unsigned ticket = ++DecodeTicket;
+        Decoder->StartDecoding(Loader->TakeCompressed(), NextName, [this, ticket] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket] {
+                    if (ticket == DecodeTicket)
+                        ShowDecoded();
+                },
+                Qt::QueuedConnection);
+        });
     }
     NextName = List.NextFile();
+    // The next file is read once the decode is done, not beside it.
+    if (!Decoding)
+        StartLoader();
+}
+
+void TWallpaper::ShowDecoded()
+{
+    if (!Decoding)
+        return;
+    Decoding = false;
+    if (Decoder->Loaded())
+        Show(Decoder->TakeBitmap(), DecodedName);
     StartLoader();
+}
+
+void TWallpaper::Show(QImage picture, const std::string& name)
+{
+    Picture = std::move(picture);
+    ShownName = name;
+    setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
     update();
+    emit PictureChanged();
 }
 
 void TWallpaper::paintEvent(QPaintEvent* event)
