@@ -2,7 +2,9 @@
 # Rebuilds the base and information file of every shipped language from the
 # corpora in CORPUS_DIR (one UTF-8 file per language, named in
 # tools/languages/languages.tsv). The results go to data/Modules/Languages/
-# and are committed, so building the program needs no corpus.
+# and are committed, so building the program needs no corpus; so is each
+# corpus's share of accented letters and capitals (tools/languages/NAME.shares),
+# which the tests hold the generated texts to.
 #
 # usage: tools/make-languages.sh CORPUS_DIR [BUILD_DIR]
 #   BUILD_DIR: a build tree with kexora-basebuild (default: build/run, the tree of run.sh,
@@ -26,6 +28,22 @@ cmake --build "$BUILD_DIR" -j2 --target kexora-basebuild >/dev/null
 TOOL=$BUILD_DIR/bin/kexora-basebuild
 mkdir -p "$OUT_DIR"
 
+# Every character of the alphabet must be typeable on the language's layout:
+# the typing report lists how, and stops the build at a character that is not.
+check_typing() { # name codepage
+    lang=$1
+    set -- --report --layout "$OUT_DIR/$lang.Layout" --codepage "$2" --alphabet "$LANG_DIR/$lang.alphabet"
+    if [ -f "$LANG_DIR/$lang.fold" ]; then
+        set -- "$@" --fold "$LANG_DIR/$lang.fold"
+    fi
+    if ! report=$("$TOOL" "$@"); then
+        printf '%s\n' "$report"
+        echo "$lang: its layout cannot type every character of its alphabet" >&2
+        exit 1
+    fi
+    printf '%s\n' "$report" | tail -n 2
+}
+
 TAB=$(printf '\t')
 grep -v '^#' "$LANG_DIR/languages.tsv" | while IFS=$TAB read -r name corpus codepage charset wordlength; do
     [ -n "$name" ] || continue
@@ -38,6 +56,8 @@ grep -v '^#' "$LANG_DIR/languages.tsv" | while IFS=$TAB read -r name corpus code
     if [ "$wordlength" != "-" ]; then
         set -- "$@" --word-length "$wordlength"
     fi
+    set -- "$@" --shares "$LANG_DIR/$name.shares"
     echo "== $name"
+    check_typing "$name" "$codepage"
     "$TOOL" "$@" "$CORPUS_DIR/$corpus"
 done

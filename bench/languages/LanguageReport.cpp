@@ -11,6 +11,7 @@
 #include "model/KXGenerator.h"
 #include "tools/basebuild/BaseBuildCommand.h"
 #include "tools/basebuild/BaseBuilder.h"
+#include "tools/basebuild/CharacterRules.h"
 
 #include <algorithm>
 #include <chrono>
@@ -179,6 +180,22 @@ int Report(const TBaseBuildOptions& options, const TReportSettings& settings)
         std::printf(" %s %.2f/%.2f", Shown(page, alphabet.CharAt(order[i])).c_str(),
                     100 * generated[order[i]], 100 * corpusShares[order[i]]);
     std::printf("\n");
+
+    // Accented letters and capitals: the generated text against the corpus.
+    const auto marked = [&](const std::string& text, bool (*test)(char32_t)) {
+        long long n = 0, all = 0;
+        for (const char c : text) {
+            if (c == '\n')
+                continue;
+            n += test(page.ToUnicode(static_cast<unsigned char>(c))) ? 1 : 0;
+            ++all;
+        }
+        return all ? 100.0 * static_cast<double>(n) / static_cast<double>(all) : 0.0;
+    };
+    std::printf("   accented letters %.2f %% (corpus %.2f %%), capitals %.2f %% (corpus %.2f %%)"
+                " of the characters at level 4\n",
+                marked(texts[4], IsAccentedLetter), marked(corpus, IsAccentedLetter),
+                marked(texts[4], IsCapital), marked(corpus, IsCapital));
 
     // Words of three or more letters that occur in the corpus.
     std::printf("   generated words of 3+ letters found in the corpus:");

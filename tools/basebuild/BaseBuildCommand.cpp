@@ -1,6 +1,7 @@
 #include "tools/basebuild/BaseBuildCommand.h"
 
 #include "common/CodePage.h"
+#include "tools/basebuild/TypingReport.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,7 +13,8 @@ std::string BaseBuildUsage()
 {
     return "usage: kexora-basebuild --codepage N --charset N [--depth 4] [--name NAME]\n"
            "                        [--alphabet FILE] [--fold FILE] [--min-count 20]\n"
-           "                        [--info FILE] [--word-length X] -o OUT.Base INPUT...\n"
+           "                        [--info FILE] [--word-length X] [--shares FILE]\n"
+           "                        -o OUT.Base INPUT...\n"
            "Builds a language base from UTF-8 text files (- reads standard input).\n"
            "  --codepage N     Windows single-byte code page of the base (1250 to 1257, 874, ...)\n"
            "  --charset N      font character-set code stored in the alphabet (0 to 255)\n"
@@ -26,7 +28,16 @@ std::string BaseBuildUsage()
            "                   a capital and its small letter count together\n"
            "  --info FILE      also write the language information file\n"
            "  --word-length X  average word length for --info instead of the measured one\n"
-           "Exit status: 0 done, 1 the output could not be written, 2 bad input.\n";
+           "  --shares FILE    also write how many characters of the counted text are\n"
+           "                   accented letters and capitals\n"
+           "\n"
+           "       kexora-basebuild --report --layout FILE BASE\n"
+           "       kexora-basebuild --report --layout FILE --codepage N --alphabet FILE [--fold "
+           "FILE]\n"
+           "Lists each character of the base's (or the alphabet's) alphabet and how the\n"
+           "layout types it: a key, with Shift, AltGr or both, or a dead key and then a key.\n"
+           "Exit status: 0 done, 1 the output could not be written, 2 bad input,\n"
+           "3 (--report) a character cannot be typed.\n";
 }
 
 namespace {
@@ -77,6 +88,10 @@ bool ParseBaseBuildArgs(const std::vector<std::string>& args, TBaseBuildOptions&
             help = true;
             return true;
         }
+        if (arg == "--report") {
+            options.Report = true;
+            continue;
+        }
         std::string value;
         bool hasValue = false;
         const std::size_t eq = arg.find('=');
@@ -87,7 +102,8 @@ bool ParseBaseBuildArgs(const std::vector<std::string>& args, TBaseBuildOptions&
         }
         static const char* const known[] = {"--codepage",    "--charset", "--depth",     "--name",
                                             "--alphabet",    "--fold",    "--min-count", "--info",
-                                            "--word-length", "-o",        "--output"};
+                                            "--word-length", "-o",        "--output",    "--shares",
+                                            "--layout"};
         bool isKnown = false;
         for (const char* k : known)
             isKnown = isKnown || arg == k;
@@ -142,6 +158,10 @@ bool ParseBaseBuildArgs(const std::vector<std::string>& args, TBaseBuildOptions&
             options.FoldFile = value;
         } else if (arg == "--info") {
             options.InfoOutput = value;
+        } else if (arg == "--shares") {
+            options.SharesOutput = value;
+        } else if (arg == "--layout") {
+            options.LayoutFile = value;
         } else {
             options.Output = value;
         }
@@ -242,6 +262,12 @@ int RunBaseBuild(const std::vector<std::string>& args, std::istream& in, std::os
     if (help) {
         out << BaseBuildUsage();
         return 0;
+    }
+    if (options.Report)
+        return RunTypingReport(options, out, err);
+    if (!options.LayoutFile.empty()) {
+        err << "kexora-basebuild: --layout belongs to --report\n" << BaseBuildUsage();
+        return static_cast<int>(TBuildStatus::BadInput);
     }
     TBaseBuilder builder(options);
     const TBuildStatus status = builder.Run(in);

@@ -130,7 +130,7 @@ TBuildStatus TBaseBuilder::Analyse(std::istream& standardInput)
     return TBuildStatus::Ok;
 }
 
-bool TBaseBuilder::CheckSettings()
+bool TBaseBuilder::CheckCodePage()
 {
     if (!Opts.CodePage) {
         Error = "no code page given (--codepage)";
@@ -146,6 +146,27 @@ bool TBaseBuilder::CheckSettings()
         Error = "the character set (--charset) must be a number from 0 to 255";
         return false;
     }
+    Params = TKXBaseParameters();
+    Params.Alphabet = TAlphabet(static_cast<std::uint8_t>(*Opts.Charset));
+    return true;
+}
+
+TBuildStatus TBaseBuilder::LoadAlphabet()
+{
+    Rep = TBuildReport{};
+    Error.clear();
+    Analysed = false;
+    if (Opts.AlphabetFile.empty())
+        return Fail(TBuildStatus::BadInput, "no alphabet given (--alphabet)");
+    if (!CheckCodePage() || !LoadTables() || !MakeAlphabet())
+        return TBuildStatus::BadInput;
+    return TBuildStatus::Ok;
+}
+
+bool TBaseBuilder::CheckSettings()
+{
+    if (!CheckCodePage())
+        return false;
     if (Opts.Depth < 1 || Opts.Depth > 32) {
         Error = "the depth must be from 1 to 32";
         return false;
@@ -166,7 +187,7 @@ bool TBaseBuilder::CheckSettings()
         Error = "standard input (-) can be read only once";
         return false;
     }
-    for (const std::string* out : {&Opts.Output, &Opts.InfoOutput}) {
+    for (const std::string* out : {&Opts.Output, &Opts.InfoOutput, &Opts.SharesOutput}) {
         if (!out->empty() && !FolderExists(*out)) {
             Error = "the output folder of " + *out + " does not exist";
             return false;
@@ -185,10 +206,8 @@ bool TBaseBuilder::CheckSettings()
                 std::to_string(*Opts.CodePage) + " (or is longer than 255 characters)";
         return false;
     }
-    Params = TKXBaseParameters();
     Params.LanguageName.Set(nameBytes);
     Params.Depth = Opts.Depth;
-    Params.Alphabet = TAlphabet(static_cast<std::uint8_t>(*Opts.Charset));
     return true;
 }
 
@@ -233,9 +252,11 @@ bool TBaseBuilder::LoadTables()
                             std::to_string(Page->Number());
                     return false;
                 }
+        // A capital that the fold table replaces never reaches the counted
+        // text, so it is no member of the alphabet.
         Listed.AddCapitals([this](char32_t ch) {
             unsigned char byte = 0;
-            return Page->FromUnicode(ch, byte);
+            return Page->FromUnicode(ch, byte) && !Fold.Find(ch);
         });
     }
     return true;
@@ -374,8 +395,15 @@ void TBaseBuilder::CutRuns()
     for (const std::u32string& text : Texts) {
         std::string run;
         auto endRun = [&] {
-            if (static_cast<int>(run.size()) >= Opts.Depth)
+            if (static_cast<int>(run.size()) >= Opts.Depth) {
+                for (const char c : run) {
+                    const char32_t kept = Page->ToUnicode(static_cast<unsigned char>(c));
+                    Rep.RunAccented += IsAccentedLetter(kept) ? 1 : 0;
+                    Rep.RunCapitals += IsCapital(kept) ? 1 : 0;
+                }
+                Rep.RunCharacters += static_cast<long long>(run.size());
                 KeptRuns.push_back(run);
+            }
             run.clear();
         };
         for (char32_t ch : text) {
@@ -461,5 +489,45 @@ TBuildStatus TBaseBuilder::Write()
         if (!WriteFileAtomically(Opts.InfoOutput, info, problem))
             return Fail(TBuildStatus::WriteFailed, problem);
     }
+    if (!Opts.SharesOutput.empty() &&
+        !WriteFileAtomically(Opts.SharesOutput, FormatShares(Rep), problem))
+        return Fail(TBuildStatus::WriteFailed, problem);
     return TBuildStatus::Ok;
+}
+
+std::string FormatShares(const TBuildReport& report)
+{
+    return "# Written by kexora-basebuild: the characters of the text the base was\n"
+           "# counted from, and how many of them are accented letters and capitals.\n"
+           "characters " +
+           std::to_string(report.RunCharacters) + "\naccented " +
+           std::to_string(report.RunAccented) + "\ncapitals " + std::to_string(report.RunCapitals) +
+           "\n";
+}
+
+bool ParseShares(const std::string& text, TCorpusShares& shares)
+{
+    shares = TCorpusShares{};
+    bool seen[3] = {};
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string name, rest;
+        long long count = -1;
+        if (!(words >> name >> count) || count < 0 || (words >> rest))
+            return false;
+        const char* const names[] = {"characters", "accented", "capitals"};
+        long long* const fields[] = {&shares.Characters, &shares.Accented, &shares.Capitals};
+        const auto at = std::find(std::begin(names), std::end(names), name);
+        if (at == std::end(names))
+            return false;
+        const auto i = static_cast<std::size_t>(at - std::begin(names));
+        *fields[i] = count;
+        seen[i] = true;
+    }
+    return seen[0] && seen[1] && seen[2] && shares.Accented <= shares.Characters &&
+           shares.Capitals <= shares.Characters;
 }

@@ -28,9 +28,14 @@ struct TBaseBuildOptions {
     std::string Output;
     std::string InfoOutput;           // the language information file, if wanted
     std::optional<double> WordLength; // instead of the measured one
+    std::string SharesOutput;         // the corpus's shares of accents and capitals, if wanted
+    // The typing report instead of a build: how the layout types each
+    // character of a base (the input) or of the alphabet file.
+    bool Report = false;
+    std::string LayoutFile;
 };
 
-enum class TBuildStatus { Ok = 0, WriteFailed = 1, BadInput = 2 };
+enum class TBuildStatus { Ok = 0, WriteFailed = 1, BadInput = 2, Untypeable = 3 };
 
 // Reasons for dropping a character, in the order the summary lists them.
 enum class TDropReason { NotInAlphabet, TooRare, NotInCodePage, Control, InvalidUtf8, Count };
@@ -53,6 +58,11 @@ struct TBuildReport {
     long long Records = 0;
     long long FileSize = 0;
     long long WordTokens = 0;
+    // The counted text (the runs kept): its characters, and how many of them
+    // are accented letters and capitals (IsAccentedLetter, IsCapital).
+    long long RunCharacters = 0;
+    long long RunAccented = 0;
+    long long RunCapitals = 0;
     double MeasuredWordLength = 0; // characters per word with the following space
     double WordLength = 0;         // the figure written to the information file
     // Inputs that are not valid UTF-8: the input's name and the offset of its
@@ -73,6 +83,9 @@ public:
     // Writes the base (and the information file when asked for) after Analyse.
     TBuildStatus Write();
     TBuildStatus Run(std::istream& standardInput);
+    // Only the alphabet of the code page, alphabet and fold files: no input
+    // is read and nothing is counted (Header() holds the alphabet).
+    TBuildStatus LoadAlphabet();
 
     const TBaseBuildOptions& Options() const { return Opts; }
     const TBuildReport& Report() const { return Rep; }
@@ -86,6 +99,7 @@ public:
 private:
     TBuildStatus Fail(TBuildStatus status, const std::string& text);
     bool CheckSettings();
+    bool CheckCodePage();
     bool LoadTables();
     bool ReadInputs(std::istream& standardInput);
     bool MakeAlphabet();
@@ -105,6 +119,17 @@ private:
     std::unordered_map<std::string, long long> Sequences;
     bool Analysed = false;
 };
+
+// The shares file: the counted text's characters, accented letters and
+// capitals, one "name count" line each after a comment.
+std::string FormatShares(const TBuildReport& report);
+struct TCorpusShares {
+    long long Characters = 0;
+    long long Accented = 0;
+    long long Capitals = 0;
+};
+// Reads what FormatShares wrote; false when a count is missing or malformed.
+bool ParseShares(const std::string& text, TCorpusShares& shares);
 
 // Reads a whole file; false with a message naming the file on failure.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);

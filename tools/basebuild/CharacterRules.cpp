@@ -104,6 +104,36 @@ char32_t ToLower(char32_t ch)
     return ch;
 }
 
+bool IsCapital(char32_t ch)
+{
+    return ToLower(ch) != ch;
+}
+
+bool IsAccentedLetter(char32_t ch)
+{
+    if (ch >= 0x00C0 && ch <= 0x017F)
+        return ch != 0x00D7 && ch != 0x00F7; // the multiplication and division signs
+    switch (ch) {
+    case 0x0401: // Ё
+    case 0x0451: // ё
+    case 0x0419: // Й
+    case 0x0439: // й
+    case 0x0407: // Ї
+    case 0x0457: // ї
+    case 0x0490: // Ґ
+    case 0x0491: // ґ
+    case 0x040E: // Ў
+    case 0x045E: // ў
+    case 0x0403: // Ѓ
+    case 0x0453: // ѓ
+    case 0x040C: // Ќ
+    case 0x045C: // ќ
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string DescribeChar(char32_t ch)
 {
     char code[16];

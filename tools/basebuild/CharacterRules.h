@@ -16,6 +16,12 @@ bool IsControl(char32_t ch);
 // (Latin-1, Latin Extended-A, Greek, Cyrillic); other characters map to themselves.
 char32_t ToUpper(char32_t ch);
 char32_t ToLower(char32_t ch);
+// Capital letters: those with a small letter of their own.
+bool IsCapital(char32_t ch);
+// Accented letters: the letters of Latin-1 and Latin Extended-A (with a
+// diacritic, or beyond the basic 26 as ß and œ are) and the Cyrillic letters
+// with a diacritic (ё й ї ґ ў ѓ ќ and their capitals).
+bool IsAccentedLetter(char32_t ch);
 
 // "U+00E9 'é'": a character named for messages.
 std::string DescribeChar(char32_t ch);
