@@ -34,21 +34,20 @@ void TAsyncImageLoader::Start(const std::string& fileName, TKeep keep)
     Thread = std::thread(&TAsyncImageLoader::Execute, this, keep);
 }
 
-void TAsyncImageLoader::StartDecoding(QByteArray compressed, const std::string& name,
-                                      std::function<void()> done)
+void TAsyncImageLoader::StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
+                                      const std::string& thenFile, TKeep keep)
 {
-    Reset(name);
-    Thread = std::thread([this, bytes = std::move(compressed), done = std::move(done)] {
+    Reset(thenFile);
+    Thread = std::thread([this, bytes = std::move(compressed), decoded = std::move(decoded), keep] {
+        QImage image;
         try {
-            QImage image = DecodeJpeg(bytes);
-            Success = !image.isNull();
-            Picture = std::move(image);
+            image = DecodeJpeg(bytes);
         } catch (const std::exception&) {
-            Success = false;
-            Picture = QImage();
+            image = QImage();
         }
-        if (done)
-            done();
+        decoded(std::move(image));
+        if (!File.empty())
+            Execute(keep);
     });
 }
 

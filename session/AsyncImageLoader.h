@@ -28,11 +28,12 @@ public:
     // Waits for any earlier decode, then starts decoding the file. An empty
     // name or a file that is not a readable JPEG image ends with Loaded false.
     void Start(const std::string& fileName, TKeep keep = TKeep::Picture);
-    // Waits for any earlier decode, then decodes the bytes of a file read
-    // before (name says which) and calls done, if set, on the loader's thread
-    // once the results are written.
-    void StartDecoding(QByteArray compressed, const std::string& name,
-                       std::function<void()> done = {});
+    // Waits for any earlier decode, then, on the loader's thread, decodes the
+    // bytes of a file read before, hands the picture (null when they do not
+    // decode) to decoded there, and goes on as Start(thenFile, keep) does:
+    // the results are those of thenFile.
+    void StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
+                       const std::string& thenFile, TKeep keep);
     // Blocks until the decode started last has finished (at once if none runs).
     void Wait();
     // True while a started decode has not been waited for.

@@ -56,7 +56,7 @@ QImage TWallpaper::Logotype()
 
 TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
     : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype()),
-      Loader(std::make_unique<TAsyncImageLoader>()), Decoder(std::make_unique<TAsyncImageLoader>())
+      Loader(std::make_unique<TAsyncImageLoader>())
 {
     setObjectName(QStringLiteral("Wallpaper"));
     List.LoadFolder(folder, WallpaperMask);
@@ -76,8 +76,7 @@ TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
 
 TWallpaper::~TWallpaper()
 {
-    // The threads end before the widget: a decode that ends now posts to it.
-    Decoder.reset();
+    // The thread ends before the widget: a decode that ends now posts to it.
     Loader.reset();
 }
 
@@ -88,10 +87,10 @@ void TWallpaper::StartLoader()
 
 void TWallpaper::Next()
 {
-    // A change still on its way is finished first.
-    if (Decoding)
-        ShowDecoded();
     bool loaded = Loader->Loaded();
+    // A change whose picture has not come yet is finished first: the
+    // loader's work is done.
+    ShowDecoded();
     // A file that cannot be decoded goes out of the list and the next one is
     // checked now, at most once for each file left.
     for (size_t tries = List.Files().size(); !loaded && !NextName.empty() && tries > 0; --tries) {
@@ -104,23 +103,30 @@ void TWallpaper::Next()
         Show(Loader->TakeBitmap(), NextName);
         Keep = TAsyncImageLoader::TKeep::Compressed;
     } else if (loaded) {
+        // The picture is decoded on the loader's thread, which then reads the
+        // file after it.
         Decoding = true;
         DecodedName = NextName;
         const unsigned ticket = ++DecodeTicket;
-        Decoder->StartDecoding(Loader->TakeCompressed(), NextName, [this, ticket] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, ticket] {
-                    if (ticket == DecodeTicket)
-                        ShowDecoded();
-                },
-                Qt::QueuedConnection);
-        });
+        QByteArray compressed = Loader->TakeCompressed();
+        NextName = List.NextFile();
+        Loader->StartDecoding(
+            std::move(compressed),
+            [this, ticket](QImage picture) {
+                Decoded = std::move(picture);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, ticket] {
+                        if (ticket == DecodeTicket)
+                            ShowDecoded();
+                    },
+                    Qt::QueuedConnection);
+            },
+            NextName, Keep);
+        return;
     }
     NextName = List.NextFile();
-    // The next file is read once the decode is done, not beside it.
-    if (!Decoding)
-        StartLoader();
+    StartLoader();
 }
 
 void TWallpaper::ShowDecoded()
@@ -128,9 +134,9 @@ void TWallpaper::ShowDecoded()
     if (!Decoding)
         return;
     Decoding = false;
-    if (Decoder->Loaded())
-        Show(Decoder->TakeBitmap(), DecodedName);
-    StartLoader();
+    if (!Decoded.isNull())
+        Show(std::move(Decoded), DecodedName);
+    Decoded = QImage();
 }
 
 void TWallpaper::Show(QImage picture, const std::string& name)

@@ -68,8 +68,7 @@ protected:
 
 private:
     void StartLoader();
-    // Puts the picture decoded for the change on screen, if it is ready and
-    // not yet shown, and starts reading the next file.
+    // Puts the picture decoded for the change on screen, unless that is done.
     void ShowDecoded();
     void Show(QImage picture, const std::string& name);
 
@@ -82,7 +81,9 @@ private:
     unsigned DecodeTicket = 0;
     TAsyncImageLoader::TKeep Keep = TAsyncImageLoader::TKeep::Picture;
     TPlayList List;
-    // Reads and checks the next file; decodes the picture of a change.
+    // Reads and checks the next file, after decoding the picture of a change.
     std::unique_ptr<TAsyncImageLoader> Loader;
-    std::unique_ptr<TAsyncImageLoader> Decoder;
+    // The picture of a change, from the loader's thread: written there before
+    // the event that shows it is posted, and not touched there after.
+    QImage Decoded;
 };

@@ -98,10 +98,16 @@ TEST_P(AsyncImageLoader, DecodesOnlyJpegFiles)
     const QByteArray kept = loader.TakeCompressed();
     EXPECT_EQ(kept.toStdString(), c.Loaded ? c.Bytes : std::string());
     if (c.Loaded) {
-        loader.StartDecoding(kept, file);
+        // Decoded on the loader's thread, which then goes on with a file.
+        QImage decoded;
+        loader.StartDecoding(
+            kept, [&decoded](QImage picture) { decoded = std::move(picture); }, file,
+            TAsyncImageLoader::TKeep::Compressed);
         EXPECT_TRUE(loader.Loaded());
+        EXPECT_EQ(decoded, TAsyncImageLoader::DecodeJpeg(file));
         EXPECT_EQ(loader.FileName(), file);
-        EXPECT_EQ(loader.Bitmap(), TAsyncImageLoader::DecodeJpeg(file));
+        EXPECT_TRUE(loader.Bitmap().isNull());
+        EXPECT_EQ(loader.TakeCompressed().toStdString(), c.Bytes);
     }
 }
 
