@@ -51,7 +51,10 @@ public:
     // file and the problem; the tree, Parameters and Name stay as they were.
     bool Load(const std::string& path);
 
+    // The language of study: the file's name without its extension, unless
+    // the base was loaded for a language that shares it (SetName).
     const std::string& Name() const { return BaseName; }
+    void SetName(const std::string& language) { BaseName = language; }
     const std::string& ErrorText() const { return LastError; }
     const TKXBaseParameters& Parameters() const { return Header; }
     const TBaseStructure* Root() const { return BaseTree.Root(); }

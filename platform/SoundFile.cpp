@@ -4,7 +4,9 @@
 
 #include <sndfile.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,40 @@ bool Fail(std::string* error, std::string text)
     return false;
 }
 
+// The decoding library with the codecs it brings (FLAC, Vorbis, Opus, MPEG)
+// is loaded for the decoding only and unloaded after: sounds are decoded once,
+// when a session opens them, and the library would hold about a megabyte for
+// nothing for the rest of the session.
+class TDecoderLibrary {
+public:
+    TDecoderLibrary() : Handle(dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL))
+    {
+        if (!Handle)
+            return;
+        OpenFd = reinterpret_cast<decltype(OpenFd)>(dlsym(Handle, "sf_open_fd"));
+        Close = reinterpret_cast<decltype(Close)>(dlsym(Handle, "sf_close"));
+        ReadFloat = reinterpret_cast<decltype(ReadFloat)>(dlsym(Handle, "sf_readf_float"));
+        Error = reinterpret_cast<decltype(Error)>(dlsym(Handle, "sf_strerror"));
+    }
+    ~TDecoderLibrary()
+    {
+        if (Handle)
+            dlclose(Handle);
+    }
+    TDecoderLibrary(const TDecoderLibrary&) = delete;
+    TDecoderLibrary& operator=(const TDecoderLibrary&) = delete;
+
+    bool Loaded() const { return OpenFd && Close && ReadFloat && Error; }
+
+    decltype(&sf_open_fd) OpenFd = nullptr;
+    decltype(&sf_close) Close = nullptr;
+    decltype(&sf_readf_float) ReadFloat = nullptr;
+    decltype(&sf_strerror) Error = nullptr;
+
+private:
+    void* Handle;
+};
+
 } // namespace
 
 bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string* error)
@@ -29,11 +65,16 @@ bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string*
     const int fd = OpenRegularFileDescriptor(path, O_RDONLY, &reason);
     if (fd < 0)
         return Fail(error, path + ": " + reason);
+    const TDecoderLibrary library;
+    if (!library.Loaded()) {
+        close(fd);
+        return Fail(error, path + ": the sound decoding library libsndfile cannot be loaded");
+    }
     // The library closes the descriptor with the file, or at once when it fails.
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open_fd(fd, SFM_READ, &info, SF_TRUE),
-                                                     sf_close);
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(library.OpenFd(fd, SFM_READ, &info, SF_TRUE),
+                                                     library.Close);
     if (!file)
-        return Fail(error, path + ": " + sf_strerror(nullptr));
+        return Fail(error, path + ": " + library.Error(nullptr));
     if (info.channels < 1 || info.samplerate < 1)
         return Fail(error, path + ": no samples");
 
@@ -56,7 +97,7 @@ bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string*
     sf_count_t left = frames;
     while (left > 0) {
         const sf_count_t want = std::min<sf_count_t>(left, 4096);
-        const sf_count_t read = sf_readf_float(file.get(), chunk.data(), want);
+        const sf_count_t read = library.ReadFloat(file.get(), chunk.data(), want);
         if (read <= 0)
             break;
         for (std::size_t i = 0; i < static_cast<std::size_t>(read) * info.channels; ++i) {
@@ -68,7 +109,9 @@ bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string*
     }
     if (sound.Samples.empty()) {
         sound = TDecodedSound{};
-        return Fail(error, path + ": " + sf_strerror(file.get()));
+        const std::string failure = library.Error(file.get());
+        file.reset();
+        return Fail(error, path + ": " + failure);
     }
     return true;
 }

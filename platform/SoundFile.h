@@ -21,5 +21,6 @@ inline constexpr std::size_t MaxDecodedSamples = 48000 * 2 * MaxDecodedSeconds;
 // Reads a sound file whole. The format is taken from the file's contents, not
 // its name (WAV in any sample format, FLAC, Ogg Vorbis, AIFF, ...). Returns
 // false with a reason in error (when given) for a missing or unreadable file,
-// an unknown format or a file without samples.
+// an unknown format or a file without samples. The decoding library is
+// loaded for the call and unloaded after it.
 bool DecodeSoundFile(const std::string& path, TDecodedSound& sound, std::string* error = nullptr);

@@ -3,71 +3,62 @@
 #include "platform/AudioDevice.h"
 #include "platform/SoundFile.h"
 
-#include <AL/al.h>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The decoded samples of one file in one buffer of the audio library.
-class TSoundBuffer {
+// One voice of the device playing shared samples.
+class TVoiceStream : public TSoundStream {
 public:
-    TSoundBuffer(std::shared_ptr<TAudioDevice> device, ALuint buffer)
-        : Device(std::move(device)), Buffer(buffer)
+    TVoiceStream(std::shared_ptr<TAudioDevice> device, int voice)
+        : Device(std::move(device)), Voice(voice)
     {
     }
-    ~TSoundBuffer() { alDeleteBuffers(1, &Buffer); }
-    TSoundBuffer(const TSoundBuffer&) = delete;
-    TSoundBuffer& operator=(const TSoundBuffer&) = delete;
+    ~TVoiceStream() override { Device->RemoveVoice(Voice); }
+    TVoiceStream(const TVoiceStream&) = delete;
+    TVoiceStream& operator=(const TVoiceStream&) = delete;
 
-    ALuint Id() const { return Buffer; }
+    void Play() override { Device->StartVoice(Voice); }
+    bool IsPlaying() const override { return Device->IsVoicePlaying(Voice); }
 
 private:
-    std::shared_ptr<TAudioDevice> Device; // outlives the buffer
-    ALuint Buffer;
+    std::shared_ptr<TAudioDevice> Device; // outlives the voice
+    int Voice;
 };
 
-// One source of the audio library playing a shared buffer.
-class TSourceStream : public TSoundStream {
-public:
-    TSourceStream(std::shared_ptr<TSoundBuffer> buffer, ALuint source)
-        : Buffer(std::move(buffer)), Source(source)
-    {
-    }
-    ~TSourceStream() override
-    {
-        alSourceStop(Source);
-        alDeleteSources(1, &Source);
-    }
-
-    void Play() override { alSourcePlay(Source); }
-    bool IsPlaying() const override
-    {
-        ALint state = AL_STOPPED;
-        alGetSourcei(Source, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING;
-    }
-
-private:
-    std::shared_ptr<TSoundBuffer> Buffer; // outlives the source
-    ALuint Source;
-};
-
-// Mono or stereo 16-bit data for the buffer; more channels are mixed to mono.
-ALenum PrepareSamples(TDecodedSound& sound)
+// The sound as the device plays it: channels mixed to one, and the sample
+// rate converted (linearly, which suits short clicks and tones).
+std::shared_ptr<const TAudioDevice::TSamples> DeviceSamples(const TDecodedSound& sound)
 {
-    if (sound.Channels == 1)
-        return AL_FORMAT_MONO16;
-    if (sound.Channels == 2)
-        return AL_FORMAT_STEREO16;
     const std::size_t frames = sound.Frames();
+    std::vector<float> mono(frames);
     for (std::size_t frame = 0; frame < frames; ++frame) {
-        int sum = 0;
+        float sum = 0.0f;
         for (int channel = 0; channel < sound.Channels; ++channel)
-            sum += sound.Samples[frame * sound.Channels + channel];
-        sound.Samples[frame] = static_cast<std::int16_t>(sum / sound.Channels);
+            sum += sound.Samples[frame * static_cast<std::size_t>(sound.Channels) +
+                                 static_cast<std::size_t>(channel)];
+        mono[frame] = sum / static_cast<float>(sound.Channels);
     }
-    sound.Samples.resize(frames);
-    sound.Channels = 1;
-    return AL_FORMAT_MONO16;
+    auto samples = std::make_shared<TAudioDevice::TSamples>();
+    if (sound.SampleRate == TAudioDevice::SampleRate) {
+        samples->reserve(frames);
+        for (const float value : mono)
+            samples->push_back(static_cast<std::int16_t>(std::lrintf(value)));
+        return samples;
+    }
+    const double step = static_cast<double>(sound.SampleRate) / TAudioDevice::SampleRate;
+    const auto count = static_cast<std::size_t>(static_cast<double>(frames) / step);
+    samples->reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double at = static_cast<double>(i) * step;
+        const auto left = static_cast<std::size_t>(at);
+        const std::size_t right = std::min(left + 1, frames - 1);
+        const auto part = static_cast<float>(at - static_cast<double>(left));
+        samples->push_back(
+            static_cast<std::int16_t>(std::lrintf(mono[left] + (mono[right] - mono[left]) * part)));
+    }
+    return samples;
 }
 
 bool Fail(std::string* error, std::string text)
@@ -92,32 +83,19 @@ bool TSoundRing::LoadFile(const std::shared_ptr<TAudioDevice>& device, const std
     TDecodedSound sound;
     if (!DecodeSoundFile(path, sound, error))
         return false;
-    const ALenum format = PrepareSamples(sound);
-
-    alGetError();
-    ALuint id = 0;
-    alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR)
-        return Fail(error, path + ": no audio buffer available");
-    auto buffer = std::make_shared<TSoundBuffer>(device, id);
-    alBufferData(id, format, sound.Samples.data(),
-                 static_cast<ALsizei>(sound.Samples.size() * sizeof(std::int16_t)),
-                 sound.SampleRate);
-    if (alGetError() != AL_NO_ERROR)
-        return Fail(error, path + ": the audio device refuses the sound's format");
+    const auto samples = DeviceSamples(sound);
+    if (samples->empty())
+        return Fail(error, path + ": no samples");
 
     int added = 0;
     for (; added < copies; ++added) {
-        ALuint source = 0;
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR)
+        const int voice = device->AddVoice(samples);
+        if (voice < 0)
             break;
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(id));
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        Add(std::make_unique<TSourceStream>(buffer, source));
+        Add(std::make_unique<TVoiceStream>(device, voice));
     }
     if (added == 0 && copies > 0)
-        return Fail(error, path + ": no audio source available");
+        return Fail(error, path + ": no audio voice available");
     return true;
 }
 

@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake pkg-config clang-format
 qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
 libx11-dev libxext-dev libxtst-dev
-libopenal-dev libsndfile1-dev
+libasound2-dev libsndfile1-dev
 libtinyxml2-dev
 libchm-dev
 fonts-liberation fonts-wine

@@ -9,6 +9,7 @@
 #include "model/StatisticSaver.h"
 #include "model/Task.h"
 #include "persistence/IniOptions.h"
+#include "persistence/StudyLanguages.h"
 #include "persistence/User.h"
 #include "platform/AudioDevice.h"
 #include "platform/Folders.h"
@@ -211,9 +212,12 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     User->SetLanguage(Base->Name());
 
     // 7. The layout and the information file of the language.
-    const std::string languages = ProgramFolder() + "Modules/Languages/";
-    const std::string layoutFile = languages + Base->Name() + ".Layout";
-    const std::string infoFile = languages + Base->Name() + ".Info";
+    // A language that shares another's base has its own layout and its own
+    // information file all the same.
+    TStudyLanguage language;
+    std::string ignored; // the start window has told of a base that is not there
+    FindStudyLanguage(ProgramFolder() + "Modules/Languages/", Base->Name(), language, ignored);
+    const std::string layoutFile = language.LayoutFile();
     // 8 (before the layout, whose characters are converted to its code page).
     // The keys draw the base's bytes in its character set.
     const int charset = Base->Alphabet().Charset();
@@ -250,10 +254,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     // 11. The statistics panel.
     FStatistic = new TKXTaskStatisticVisualizer(pnWorkPanel);
     FStatistic->setObjectName("TaskStatistic");
-    {
-        TIniOptions info(infoFile, /*writable=*/false);
-        FStatistic->SetAverageWordLength(info.ReadFloat("GENERAL", "AverageWordLength", 1.0));
-    }
+    FStatistic->SetAverageWordLength(language.AverageWordLength());
     FStatistic->AttachTask(FTask.get());
 
     // 12. The status bar.

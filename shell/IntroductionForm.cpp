@@ -4,6 +4,7 @@
 #include "persistence/User.h"
 #include "platform/Folders.h"
 #include "shell/HelpBrowser.h"
+#include "shell/Modules.h"
 #include "shell/ProgramInfo.h"
 #include "shell/Settings.h"
 #include "shell/StartWidgets.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -200,9 +199,5 @@ void TIntroductionForm::acCloseExecute()
 
 void TIntroductionForm::acPrintExecute()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print the manual's page"));
-    if (dialog.exec() == QDialog::Accepted)
-        cwBrowser->print(&printer);
+    PrintText(this, cwBrowser, QStringLiteral("Print the manual's page"));
 }

@@ -6,9 +6,10 @@
 #include "platform/Folders.h"
 #include "session/SessionForm.h"
 #include "session/SessionHooks.h"
+#include "shell/Modules.h"
 #include "shell/SettingsForm.h"
 #include "shell/ShellActions.h"
-#include "statistics_viewer/UserStatisticForm.h"
+#include "statistics_viewer/StatisticModule.h"
 
 TStartForm::TSessionRunner SessionRunner(QWidget* startWindow)
 {
@@ -34,7 +35,7 @@ void InstallSessionHooks()
     hooks.ShowAbout = [](QWidget* owner) { ShowAbout(owner); };
     hooks.ShowStatistic = [](QWidget* owner, TUser& user, const TKXBase& base) {
         const std::string layout = ProgramFolder() + "Modules/Languages/" + base.Name() + ".Layout";
-        ShowUserStatistic(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
+        ShowStatisticWindow(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
     };
     hooks.ShowSettings = [](QWidget* owner, TUser& user) {
         return TSettingsForm::ShowFor(owner, user);

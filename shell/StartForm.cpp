@@ -1,10 +1,10 @@
 #include "shell/StartForm.h"
 
-#include "common/FindFiles.h"
 #include "common/Messages.h"
 #include "common/TimingTrace.h"
 #include "model/KXBase.h"
 #include "persistence/IniOptions.h"
+#include "persistence/StudyLanguages.h"
 #include "persistence/User.h"
 #include "platform/Folders.h"
 #include "shell/ProgramInfo.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCollator>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
@@ -29,7 +30,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -38,11 +38,6 @@ constexpr int ClientHeight = 463;
 constexpr unsigned FrameColour = 0xDF8019; // red-low, as stored
 constexpr int MinimumScreenWidth = 1024;
 const char* const Section = "StartForm";
-
-QString LanguageName(const std::string& path)
-{
-    return QString::fromStdString(std::filesystem::path(path).stem().string());
-}
 
 // Restores the window whatever way a load or a session ends.
 class TBusyGuard {
@@ -117,20 +112,21 @@ void TStartForm::CreateComponents()
 
     spLanguage = new TShape(this, frame, 8);
     spLanguage->setObjectName("spLanguage");
-    spLanguage->setGeometry(32, 350, 189, 69);
+    // The band under the picture: the languages take the most of it, in
+    // columns of six rows, so that a long list is seen whole.
+    spLanguage->setGeometry(16, 322, 384, 100);
     lbLearningLanguageTitle = new QLabel(QStringLiteral("  Language of study: "), this);
     lbLearningLanguageTitle->setObjectName("lbLearningLanguageTitle");
     lbLearningLanguageTitle->setFont(titleFont);
     lbLearningLanguageTitle->setStyleSheet(
         QStringLiteral("color: %1; background: white;").arg(frame.name()));
     lbLearningLanguageTitle->adjustSize();
-    lbLearningLanguageTitle->move(44, 342);
+    lbLearningLanguageTitle->move(28, 314);
 
     lbLanguage = new QListWidget(this);
     lbLanguage->setObjectName("lbLanguage");
-    lbLanguage->setGeometry(44, 358, 169, 53);
+    lbLanguage->setGeometry(24, 330, 368, 91);
     lbLanguage->setFrameShape(QFrame::NoFrame);
-    lbLanguage->setSortingEnabled(true);
     // Down and then on in a further column: every language in sight.
     lbLanguage->setFlow(QListView::TopToBottom);
     lbLanguage->setWrapping(true);
@@ -140,18 +136,18 @@ void TStartForm::CreateComponents()
 
     spTask = new TShape(this, frame, 8);
     spTask->setObjectName("spTask");
-    spTask->setGeometry(232, 350, 189, 69);
+    spTask->setGeometry(412, 322, 180, 100);
     lbTaskTitle = new QLabel(QStringLiteral(" Difficulty Level: "), this);
     lbTaskTitle->setObjectName("lbTaskTitle");
     lbTaskTitle->setFont(titleFont);
     lbTaskTitle->setStyleSheet(lbLearningLanguageTitle->styleSheet());
     lbTaskTitle->adjustSize();
-    lbTaskTitle->move(244, 342);
+    lbTaskTitle->move(424, 314);
 
     pnLevels = new QWidget(this);
     pnLevels->setObjectName("pnLevels");
     // Four choices in the frame: the three levels and the course.
-    pnLevels->setGeometry(240, 357, 175, 61);
+    pnLevels->setGeometry(418, 334, 172, 84);
     LevelGroup = new QButtonGroup(this);
     LevelGroup->setExclusive(true);
     const struct {
@@ -167,7 +163,7 @@ void TStartForm::CreateComponents()
     for (const auto& level : levels) {
         auto* box = new QCheckBox(QString::fromLatin1(level.Text), pnLevels);
         box->setObjectName(level.Name);
-        box->setGeometry(8, row * 15, 165, 16);
+        box->setGeometry(6, row * 21, 166, 16);
         box->setFocusPolicy(Qt::NoFocus);
         LevelGroup->addButton(box, level.Level);
         *level.Box = box;
@@ -184,7 +180,7 @@ void TStartForm::CreateComponents()
     noteFont.setPointSizeF(noteFont.pointSizeF() * 0.9);
     lbCourseNote->setFont(noteFont);
     lbCourseNote->setStyleSheet(QStringLiteral("color: %1;").arg(frame.name()));
-    lbCourseNote->setGeometry(32, 420, 530, 15);
+    lbCourseNote->setGeometry(20, 423, 570, 13);
 
     acStart = new QAction(this);
     acStart->setObjectName("acStart");
@@ -199,7 +195,7 @@ void TStartForm::CreateComponents()
 
     lbStart = new QPushButton(QStringLiteral("START     "), this);
     lbStart->setObjectName("lbStart");
-    lbStart->setGeometry(568, 343, 200, 80);
+    lbStart->setGeometry(604, 333, 182, 80);
     lbStart->setFocusPolicy(Qt::NoFocus);
     lbStart->setAutoDefault(false);
     lbStart->setCursor(Qt::PointingHandCursor);
@@ -281,10 +277,16 @@ void TStartForm::ShowVersion()
 void TStartForm::FillLanguages()
 {
     lbLanguage->clear();
-    std::vector<std::string> files;
-    FindFiles(Languages, "*.Base", false, files);
-    for (const std::string& file : files)
-        lbLanguage->addItem(LanguageName(file));
+    QStringList names;
+    for (const std::string& name : StudyLanguages(Languages))
+        names << QString::fromStdString(name);
+    // In the order a reader of the interface's language expects, capitals
+    // or not.
+    QCollator order;
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    order.setNumericMode(true);
+    std::stable_sort(names.begin(), names.end(), order);
+    lbLanguage->addItems(names);
     if (lbLanguage->count() > 0)
         lbLanguage->setCurrentRow(0);
     ArrangeLanguages();
@@ -487,12 +489,19 @@ void TStartForm::acStartExecute()
 
     auto base = std::make_unique<TKXBase>();
     base->OnProgress = [this](int percent) { BaseLoadingProgress(percent); };
-    const std::string path = Languages + language.toStdString() + ".Base";
-    if (!base->Load(path)) {
+    TStudyLanguage files;
+    std::string problem;
+    if (!FindStudyLanguage(Languages, language.toStdString(), files, problem)) {
+        ready();
+        ShowMessage(problem);
+        return;
+    }
+    if (!base->Load(files.BaseFile())) {
         ready();
         ShowMessage(base->ErrorText());
         return;
     }
+    base->SetName(files.Name);
     base->OnProgress = nullptr;
     if (!RunSessionHandler)
         return;

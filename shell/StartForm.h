@@ -35,8 +35,9 @@ public:
     // of the generator (4, 3, 2).
     static constexpr int CourseLevel = 1;
 
-    // languagesFolder: the folder of the "*.Base" files, with a trailing
-    // separator (by default "Modules/Languages/" beside the executable).
+    // languagesFolder: the folder of the languages of study (see
+    // StudyLanguages), with a trailing separator (by default
+    // "Modules/Languages/" beside the executable).
     TStartForm(QWidget* owner, TUser& user, const std::string& languagesFolder = LanguagesFolder());
     ~TStartForm() override;
 

@@ -2,6 +2,7 @@
 
 #include "statistics_viewer/KeyStatistics.h"
 #include "statistics_viewer/StatisticLoader.h"
+#include "statistics_viewer/StatisticModule.h"
 #include "ui/MultilangForm.h"
 
 #include <QBasicTimer>
@@ -24,14 +25,6 @@ class QTabWidget;
 class TKeysPage;
 class TStatisticCharts;
 class TUser;
-
-// What the statistics window needs of the language besides its name (the
-// user's language): the keyboard layout file for the keys page (empty: the
-// built-in layout) and the font character set of the language's bytes.
-struct TStatisticLanguage {
-    std::string LayoutFile;
-    int Charset = 0;
-};
 
 // The statistics window: a user's progress in the language of study, replayed
 // from every stored session, charted against keys pressed, minutes of study or

@@ -1,4 +1,5 @@
-// Times the texts of the step-by-step course: for every shipped language and
+// Times the texts of the step-by-step course: for every installed language (a
+// language that shares a base has a course of its own on its layout) and
 // every step of its course, MakeText(78) is timed one text at a time and
 // the 50th and 99th percentiles and the longest are reported, with the time
 // it took to cut the chain down to the step's characters (once per unlock)
@@ -15,6 +16,7 @@
 #include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/KXGenerator.h"
+#include "persistence/StudyLanguages.h"
 
 #include <time.h>
 
@@ -58,18 +60,25 @@ int main(int argc, char** argv)
     const std::string folder = argc > 2
                                    ? std::string(argv[2]) + "/"
                                    : std::string(KEXORA_SOURCE_DIR) + "/data/Modules/Languages/";
-    std::printf("%-10s %5s %6s %8s %8s %8s %9s %10s %9s %9s\n", "language", "steps", "states",
+    std::printf("%-18s %5s %6s %8s %8s %8s %9s %10s %9s %9s\n", "language", "steps", "states",
                 "p50 us", "p99 us", "max us", "wall p99", "cut max ms", "max work", "worst at");
     double worstP99 = 0;
     double worstCut = 0;
-    for (const char* name : {"English", "French", "German", "Russian", "Spanish", "Ukrainian"}) {
+    for (const std::string& language : StudyLanguages(folder)) {
+        const char* name = language.c_str();
+        TStudyLanguage files;
+        std::string error;
         TKXBase base;
-        if (!base.Load(folder + name + ".Base")) {
+        if (!FindStudyLanguage(folder, language, files, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        if (!base.Load(files.BaseFile())) {
             std::fprintf(stderr, "%s\n", base.ErrorText().c_str());
             return 1;
         }
         const int codePage = TCodePage::ForCharset(base.Alphabet().Charset()).Number();
-        TCourse course(base, LayoutCourseKeys(folder + name + ".Layout", codePage));
+        TCourse course(base, LayoutCourseKeys(files.LayoutFile(), codePage));
         TKXGenerator generator(&base);
         SharedRandom().Seed(42);
         std::vector<double> all;
@@ -107,7 +116,7 @@ int main(int argc, char** argv)
             }
             all.insert(all.end(), times.begin(), times.end());
         }
-        std::printf("%-10s %5d %6zu %8.1f %8.1f %8.1f %9.1f %10.2f %9lld %9d\n", name,
+        std::printf("%-18s %5d %6zu %8.1f %8.1f %8.1f %9.1f %10.2f %9lld %9d\n", name,
                     course.Order().StepCount(), states, Percentile(all, 0.5), languageP99,
                     *std::max_element(all.begin(), all.end()), wallP99, cutMax, maxWork, worstStep);
         worstP99 = std::max(worstP99, languageP99);

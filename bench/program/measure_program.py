@@ -38,10 +38,10 @@ def wait_until(what, probe, timeout=TIMEOUT):
 def traced_environment(work, display):
     """The program's environment on DISPLAY: a silent sound device (a file in
     WORK) and its own timing trace on standard error."""
-    sound = os.path.join(work, "alsoft.conf")
+    sound = os.path.join(work, "asound.conf")
     with open(sound, "w") as f:
-        f.write("[general]\ndrivers = null\n")
-    env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound, KEXORA_TRACE_TIMING="1")
+        f.write("pcm.!default {\n type null\n}\n")
+    env = dict(os.environ, DISPLAY=display, ALSA_CONFIG_PATH=sound, KEXORA_TRACE_TIMING="1")
     env.pop("QT_QPA_PLATFORM", None)
     return env
 

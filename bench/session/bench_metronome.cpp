@@ -4,9 +4,14 @@
 // tick playing the metronome sound as the session does, and compares every
 // tick's time with the ideal schedule start + n × period: deviation p50, p99
 // and maximum, and drift (the slope of the deviation over the run). Then times
-// TSoundRing::Play on a ring of ten copies, 10,000 calls.
+// TSoundRing::Play on a ring of ten copies, 10,000 calls. Last, the start of a
+// click: from Play to its first samples handed to the output (a pipe read by
+// this program), after silence (the output idle, as between most keys) and
+// while another click sounds (the output running); the device's own queue
+// (at most the output's 20 ms buffer while running, empty after silence) comes
+// on top.
 //
-// Without ALSOFT_CONF in the environment the audio library writes to a wave
+// Without ALSA_CONFIG_PATH in the environment the sound output goes to a wave
 // file in a temporary folder, so this runs on a machine without a sound card.
 //
 // usage: bench_metronome [ticks] [tempo]
@@ -28,6 +33,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,13 +57,73 @@ double Percentile(std::vector<double> values, double p)
 
 void UseWaveOutputUnlessConfigured(const std::filesystem::path& folder)
 {
-    if (std::getenv("ALSOFT_CONF"))
+    if (std::getenv("ALSA_CONFIG_PATH"))
         return;
     std::filesystem::create_directories(folder);
-    const auto config = folder / "alsoft.conf";
-    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
-                          << "[wave]\nfile = " << (folder / "out.wav").string() << "\n";
-    setenv("ALSOFT_CONF", config.c_str(), 1);
+    const auto config = folder / "asound.conf";
+    std::ofstream(config) << "pcm.!default {\n type file\n slave.pcm { type null }\n file \""
+                          << (folder / "out.wav").string() << "\"\n format \"wav\"\n}\n";
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+}
+
+// The output goes to a pipe; a reader notes when the first loud sample after
+// each Play arrives.
+void MeasureSoundStart(const std::filesystem::path& folder)
+{
+    const auto pipe = folder / "out.pipe";
+    const auto config = folder / "pipe.conf";
+    if (mkfifo(pipe.c_str(), 0600) != 0)
+        return;
+    std::ofstream(config) << "pcm.!default {\n type file\n slave.pcm { type null }\n file \""
+                          << pipe.string() << "\"\n format \"raw\"\n}\n";
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    std::atomic<std::int64_t> heard{0};
+    std::atomic<bool> done{false};
+    // The output opens the pipe only when it first writes: the reader waits
+    // for it without blocking, until the measurement is over.
+    std::thread reader([&] {
+        const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        std::int16_t samples[4096];
+        while (!done.load()) {
+            pollfd wait{fd, POLLIN, 0};
+            poll(&wait, 1, 10);
+            const ssize_t bytes = read(fd, samples, sizeof samples);
+            for (ssize_t i = 0; i < bytes / 2; ++i) {
+                if (std::abs(samples[i]) > 1000) {
+                    std::int64_t none = 0;
+                    heard.compare_exchange_strong(none, NowNs());
+                    break;
+                }
+            }
+        }
+        close(fd);
+    });
+    {
+        auto device = TAudioDevice::OpenDefault();
+        TSoundRing ring;
+        if (!device ||
+            !ring.LoadFile(device, ProgramFolder() + "Environment/Sounds/Click.wav", 2)) {
+            std::fprintf(stderr, "no output to a pipe\n");
+        } else {
+            for (const int gapMs : {200, 10}) {
+                std::vector<double> delays;
+                for (int i = 0; i < 50; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+                    heard = 0;
+                    const std::int64_t at = NowNs();
+                    ring.Play();
+                    while (heard.load() == 0 && NowNs() - at < 1000000000)
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    delays.push_back(double(heard.load() - at) / 1000.0);
+                }
+                std::printf("sound start, Play to the output %s: p50 %.0f us, p99 %.0f us\n",
+                            gapMs > 100 ? "after silence" : "while a click sounds",
+                            Percentile(delays, 50), Percentile(delays, 99));
+            }
+        }
+    }
+    done = true;
+    reader.join();
 }
 
 } // namespace
@@ -166,6 +234,7 @@ int main(int argc, char** argv)
 
     ring.Clear();
     device.reset();
+    MeasureSoundStart(folder);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

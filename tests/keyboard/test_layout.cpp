@@ -596,8 +596,8 @@ TEST_F(LayoutTest, ShippedLayoutsLoad)
     const std::set<int> typing{2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19,
                                20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37,
                                38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
-    for (const char* language :
-         {"English", "Russian", "German", "French", "Spanish", "Ukrainian"}) {
+    for (const char* language : {"English", "Russian", "German", "French", "Spanish", "Ukrainian",
+                                 "English (Dvorak)", "English (Colemak)"}) {
         SCOPED_TRACE(language);
         const std::string name = LanguagesFolder() + language + ".Layout";
         TLayoutFile file;
@@ -649,6 +649,13 @@ TEST_F(LayoutTest, ShippedLayoutsTypeTheirLanguage)
         {"Spanish", {39, ktLetter, 0xF1, 0xD1, ""}}, // ñ Ñ
         {"Spanish", {40, ktSign, 0xB4, 0xA8, ""}},   // dead acute and diaeresis
         {"Spanish", {13, ktSign, 0xA1, 0xBF, ""}},   // ¡ ¿
+        // The US keyboards of other orders, without the key left of Z.
+        {"English (Dvorak)", {16, ktSign, '\'', '"', ""}},
+        {"English (Dvorak)", {31, ktLetter, 'o', 'O', ""}},
+        {"English (Dvorak)", {44, ktSign, ';', ':', ""}},
+        {"English (Colemak)", {31, ktLetter, 'r', 'R', ""}},
+        {"English (Colemak)", {39, ktLetter, 'o', 'O', ""}},
+        {"English (Colemak)", {25, ktSign, ';', ':', ""}},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Language);

@@ -6,11 +6,13 @@
 #include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/KXGenerator.h"
+#include "persistence/StudyLanguages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,17 +33,18 @@ struct TLanguage {
 TLanguage Load(const std::string& name)
 {
     TLanguage language;
-    EXPECT_TRUE(language.Base->Load(LanguagesFolder() + name + ".Base"))
-        << language.Base->ErrorText();
-    language.CodePage = &TCodePage::ForCharset(language.Base->Alphabet().Charset());
+    TStudyLanguage files;
     std::string error;
-    language.Keys =
-        LayoutCourseKeys(LanguagesFolder() + name + ".Layout", language.CodePage->Number(), &error);
+    EXPECT_TRUE(FindStudyLanguage(LanguagesFolder(), name, files, error)) << error;
+    EXPECT_TRUE(language.Base->Load(files.BaseFile())) << language.Base->ErrorText();
+    language.CodePage = &TCodePage::ForCharset(language.Base->Alphabet().Charset());
+    language.Keys = LayoutCourseKeys(files.LayoutFile(), language.CodePage->Number(), &error);
     EXPECT_EQ(error, "");
     return language;
 }
 
-const char* const Languages[] = {"English", "French", "German", "Russian", "Spanish", "Ukrainian"};
+const char* const Languages[] = {"English", "French",    "German",           "Russian",
+                                 "Spanish", "Ukrainian", "English (Dvorak)", "English (Colemak)"};
 
 } // namespace
 
@@ -55,9 +58,15 @@ TEST(CourseOnShippedLanguages, HomeRowFirstThenByFrequency)
         const char* HomeRow;   // the rest of the home row
         const char* NextThree; // the three letters after the row
     } rows[] = {
-        {"English", "asldfkj", "hg", "eto"},  {"French", "sldmfqjk", "gh", "eti"},
-        {"German", "sadlfköj", "hgä", "eni"}, {"Russian", "оавлдыжф", "рпэ", "ети"},
-        {"Spanish", "asldfjñk", "gh", "eon"}, {"Ukrainian", "оавідлжф", "рпє", "нит"},
+        {"English", "asldfkj", "hg", "eto"},
+        {"French", "sldmfqjk", "gh", "eti"},
+        {"German", "sadlfköj", "hgä", "eni"},
+        {"Russian", "оавлдыжф", "рпэ", "ети"},
+        {"Spanish", "asldfjñk", "gh", "eon"},
+        {"Ukrainian", "оавідлжф", "рпє", "нит"},
+        // The English base on other keyboards: every home key is a letter.
+        {"English (Dvorak)", "etoanshu", "id", "rlm"},
+        {"English (Colemak)", "etoanisr", "hd", "lum"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Language);
@@ -142,5 +151,9 @@ TEST_P(CourseTexts, EveryStepsTextsKeepToItsLettersAndReadLikeTheLanguage)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CourseTexts, ::testing::ValuesIn(Languages),
                          [](const ::testing::TestParamInfo<const char*>& row) {
-                             return std::string(row.param);
+                             std::string name;
+                             for (const char ch : std::string(row.param))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
                          });

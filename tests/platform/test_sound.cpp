@@ -2,6 +2,7 @@
 #include "platform/SoundFile.h"
 #include "platform/SoundRing.h"
 
+#include "support/SoundRecording.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -23,9 +26,7 @@ using namespace std::chrono_literals;
 
 const std::string SoundsFolder = std::string(KEXORA_SOURCE_DIR) + "/data/Environment/Sounds/";
 
-// The audio library's output goes to a wave file instead of a sound card.
-// The library reads its configuration once, at the first device opened in
-// the process, so every test of this program shares one configuration.
+// The sound output goes to a wave file instead of a sound card.
 const TTempFolder& OutputFolder()
 {
     static const TTempFolder folder;
@@ -39,23 +40,19 @@ std::string OutputFile()
 
 void UseWaveOutput()
 {
-    const std::string config = OutputFolder() / "alsoft.conf";
-    WriteBytes(config,
-               "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\ndither = false\n"
-               "[wave]\nfile = " +
-                   OutputFile() + "\n");
-    setenv("ALSOFT_CONF", config.c_str(), 1);
+    RecordSoundTo(OutputFolder() / "asound.conf", OutputFile());
 }
 
 // Opens the device, lets `act` use it, waits until the ring has fallen silent
-// and closes the device; returns what the device wrote.
+// and closes the device; returns what the device wrote (nothing at all when
+// nothing sounded: the output writes only while a voice plays).
 TDecodedSound
 RecordOutput(const std::function<void(const std::shared_ptr<TAudioDevice>&, TSoundRing& ring)>& act)
 {
     UseWaveOutput();
     {
         auto device = TAudioDevice::OpenDefault();
-        EXPECT_TRUE(device) << "the wave-file output of the audio library did not open";
+        EXPECT_TRUE(device) << "the wave-file output did not open";
         if (!device)
             return {};
         TSoundRing ring;
@@ -64,12 +61,9 @@ RecordOutput(const std::function<void(const std::shared_ptr<TAudioDevice>&, TSou
         while (ring.IsPlaying() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         EXPECT_FALSE(ring.IsPlaying());
-        // Keep the silent case running about as long as a played click.
-        std::this_thread::sleep_for(60ms);
     }
     TDecodedSound written;
-    std::string error;
-    EXPECT_TRUE(DecodeSoundFile(OutputFile(), written, &error)) << error;
+    DecodeSoundFile(OutputFile(), written);
     return written;
 }
 
@@ -81,8 +75,28 @@ int Peak(const TDecodedSound& sound)
     return peak;
 }
 
+// A minimal RIFF/WAVE writer for the decoding cases.
+std::string WaveFile(int format, int channels, int rate, int bits, const std::string& data)
+{
+    auto u16 = [](int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+    auto u32 = [&](std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    const int align = channels * bits / 8;
+    const std::string fmt =
+        u16(format) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits);
+    const std::string body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt +
+                             "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+template <typename T> std::string Bytes(const std::vector<T>& values)
+{
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+
 TEST(SoundOutput, APlayedRingIsHeardAndAnUnplayedOneIsNot)
 {
+    TDecodedSound click;
+    ASSERT_TRUE(DecodeSoundFile(SoundsFolder + "Click.wav", click));
     const TDecodedSound played =
         RecordOutput([](const std::shared_ptr<TAudioDevice>& device, TSoundRing& ring) {
             std::string error;
@@ -90,7 +104,8 @@ TEST(SoundOutput, APlayedRingIsHeardAndAnUnplayedOneIsNot)
             EXPECT_EQ(ring.Count(), 10u);
             ring.Play();
         });
-    EXPECT_GT(played.Frames(), 0u);
+    EXPECT_EQ(played.SampleRate, TAudioDevice::SampleRate);
+    EXPECT_GE(played.Frames(), click.Frames());
     EXPECT_GT(Peak(played), 4000) << "the click did not reach the output";
 
     const TDecodedSound silent =
@@ -123,42 +138,58 @@ TEST(SoundOutput, OneDeviceIsSharedAndKeptOpenByItsSounds)
     EXPECT_TRUE(watch.expired());
 }
 
-TEST(SoundOutputDeathTest, WithoutAnOutputDeviceOpenDefaultGivesNull)
+TEST(SoundOutput, WithoutAnOutputDeviceOpenDefaultGivesNull)
 {
-    // A fresh process, since the library keeps the configuration it read
-    // first: the only driver allowed writes to a folder that does not exist.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const std::string config = OutputFolder() / "none.conf";
-            WriteBytes(config, "[general]\ndrivers = wave\n[wave]\nfile = " +
-                                   OutputFolder() / "no-such-folder/out.wav" + "\n");
-            setenv("ALSOFT_CONF", config.c_str(), 1);
-            const auto device = TAudioDevice::OpenDefault();
-            TSoundRing ring;
-            const bool loaded = ring.LoadFile(device, SoundsFolder + "Click.wav");
+    // The library reads its configuration again when the file named in the
+    // environment changes: a configuration that names no output at all, and
+    // one whose output is a sound card the machine does not have.
+    const std::string empty = OutputFolder() / "empty.conf";
+    WriteBytes(empty, "");
+    const std::string noCard = OutputFolder() / "no-card.conf";
+    WriteBytes(noCard, "pcm.!default {\n    type hw\n    card 31\n}\n");
+    for (const std::string& config : {empty, noCard}) {
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+        const auto device = TAudioDevice::OpenDefault();
+        EXPECT_FALSE(device) << config;
+        TSoundRing ring;
+        EXPECT_FALSE(ring.LoadFile(device, SoundsFolder + "Click.wav"));
+        ring.Play();
+        EXPECT_TRUE(ring.IsEmpty());
+    }
+}
+
+TEST(SoundOutput, AVoiceStartsAgainAfterSilenceAndOtherRatesAreConverted)
+{
+    // A sound at half the output's rate lasts as long once converted, and a
+    // voice started again once the output has fallen silent and stopped is
+    // heard again.
+    TDecodedSound click;
+    ASSERT_TRUE(DecodeSoundFile(SoundsFolder + "Click.wav", click));
+    const std::vector<std::int16_t> halved = [&] {
+        std::vector<std::int16_t> every;
+        for (std::size_t i = 0; i < click.Samples.size(); i += 2)
+            every.push_back(click.Samples[i]);
+        return every;
+    }();
+    const TTempFolder folder;
+    WriteBytes(folder / "half.wav", WaveFile(1, 1, click.SampleRate / 2, 16, Bytes(halved)));
+    const TDecodedSound written =
+        RecordOutput([&](const std::shared_ptr<TAudioDevice>& device, TSoundRing& ring) {
+            ASSERT_TRUE(ring.LoadFile(device, folder / "half.wav", 1));
             ring.Play();
-            std::_Exit(!device && !loaded && ring.IsEmpty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-// A minimal RIFF/WAVE writer for the decoding cases.
-std::string WaveFile(int format, int channels, int rate, int bits, const std::string& data)
-{
-    auto u16 = [](int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
-    auto u32 = [&](std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
-    const int align = channels * bits / 8;
-    const std::string fmt =
-        u16(format) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits);
-    const std::string body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt +
-                             "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
-    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
-}
-
-template <typename T> std::string Bytes(const std::vector<T>& values)
-{
-    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+            while (ring.IsPlaying())
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(100ms);
+            ring.Play();
+        });
+    ASSERT_GE(written.Frames(), 2 * click.Frames() - 4);
+    const std::size_t half = written.Frames() / 2;
+    TDecodedSound first = written;
+    first.Samples.resize(half);
+    TDecodedSound second = written;
+    second.Samples.erase(second.Samples.begin(), second.Samples.begin() + static_cast<long>(half));
+    EXPECT_GT(Peak(first), 4000);
+    EXPECT_GT(Peak(second), 4000) << "the second start was not heard";
 }
 
 TEST(SoundFile, FormatComesFromTheContentsAndBadFilesAreRefused)
@@ -199,6 +230,18 @@ TEST(SoundFile, FormatComesFromTheContentsAndBadFilesAreRefused)
     EXPECT_NEAR(sound.Samples[0], 16384, 2);
     EXPECT_NEAR(sound.Samples[1], -16384, 2);
     EXPECT_FALSE(DecodeSoundFile(folder / "missing.wav", sound));
+}
+
+TEST(SoundFile, TheDecodingLibraryIsLoadedOnlyWhileDecoding)
+{
+    const auto mapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), {});
+        return text.find("libsndfile") != std::string::npos;
+    };
+    TDecodedSound sound;
+    ASSERT_TRUE(DecodeSoundFile(SoundsFolder + "Click.wav", sound));
+    EXPECT_FALSE(mapped()) << "the decoding library stays in memory after decoding";
 }
 
 TEST(SoundFile, ShippedSoundsAreShortAudibleAndUnclipped)

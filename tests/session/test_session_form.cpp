@@ -892,4 +892,40 @@ TEST_F(FrenchSessionTest, AccentsThroughTheDeadKeyAndAltGr)
     EXPECT_NE(saved.find("\t\xEA\t\xE2\r\n"), std::string::npos);
 }
 
+// English on the Dvorak keyboard: the session of a language that shares the
+// English base takes its own layout and its own statistics folder, and the
+// word length of the base it shares.
+TEST_F(SessionFormTest, ALanguageThatSharesABaseTypesOnItsOwnLayout)
+{
+    Keys.reset();
+    Form.reset();
+    WriteCountsBase(Folder, "Vowels.Base",
+                    {{"aoeu", 5}, {"oeua", 5}, {"euao", 5}, {"uaoe", 5}, {"aeou", 2}});
+    ASSERT_TRUE(Base.Load(Folder.File("Vowels.Base"))) << Base.ErrorText();
+    Base.SetName("English (Dvorak)");
+    Open();
+    // The left hand's home keys of the Dvorak layout.
+    const std::map<char, int> dvorak = {{'a', 30}, {'o', 31}, {'e', 32}, {'u', 33}};
+    for (const auto& [ch, scan] : dvorak)
+        EXPECT_EQ(Form->Keyboard().FindButton(scan)->Value, static_cast<std::uint8_t>(ch)) << ch;
+    EXPECT_DOUBLE_EQ(
+        Form->findChild<QObject*>("TaskStatistic")->property("AverageWordLength").toDouble(), 5.59)
+        << "the English information file's";
+
+    const std::string text = Form->Task().Text();
+    for (const char ch : text) {
+        if (ch == ' ') {
+            Keys->Tap(57);
+            continue;
+        }
+        Keys->Press(dvorak.at(ch));
+        Keys->Release(dvorak.at(ch));
+    }
+    EXPECT_EQ(Errors, 0);
+    ASSERT_EQ(Form->Saver().Flush(), 0);
+    EXPECT_EQ(StatisticFolder(), fs::path(User->GetFolder()) / "English (Dvorak)" / "Statistic");
+    EXPECT_EQ(StatFiles().size(), 1u);
+    EXPECT_EQ(User->GetLanguage(), "English (Dvorak)");
+}
+
 } // namespace

@@ -20,6 +20,21 @@ for path in kexora kexora-basebuild Manual.chm Localization.English.ini Localiza
         status=1
     fi
 done
+# Every language of study is whole: a layout and an information file, and
+# the base it loads, its own or the one its information file names.
+LANGUAGES="$DIR/Modules/Languages"
+for info in "$LANGUAGES"/*.Info; do
+    name=${info%.Info}
+    shared=$(sed -n 's/^Base=//p' "$info" | tr -d '\r')
+    base="$name.Base"
+    [ -z "$shared" ] || base="$LANGUAGES/$shared.Base"
+    for file in "$base" "$name.Layout"; do
+        [ -f "$file" ] || { echo "missing for $(basename "$name"): ${file#"$DIR"/}"; status=1; }
+    done
+done
+for base in "$LANGUAGES"/*.Base; do
+    [ -f "${base%.Base}.Info" ] || { echo "missing: ${base%.Base}.Info"; status=1; }
+done
 for tool in kexora kexora-basebuild; do
     [ -x "$DIR/$tool" ] || { echo "not executable: $tool"; status=1; }
 done

@@ -17,7 +17,7 @@ and drives the program with xdotool only:
                 and no language file was written;
   second start: on a Russian desktop (LANG=ru_RU.UTF-8) the same user opens
                 without the login window; the start window lists the
-                one-letter language followed by the shipped ones; its user
+                two test languages followed by the shipped ones; its user
                 link leads back to the login window, in Russian, and choosing
                 the user there comes back to the start window;
   together:     ten times, two instances started at the same moment on the
@@ -25,12 +25,18 @@ and drives the program with xdotool only:
                 it, and neither turns to the per-user folder;
   third start:  the course is chosen in the start window for the one-letter
                 language, its first task is typed, and "Profile.ini" keeps the
-                choice and the course's progress.
+                choice and the course's progress;
+  fourth start: a second test language on the shipped French layout, whose
+                base knows only "ê", so every task is 78 "ê": each typed as
+                the French keyboard's dead key ^ (the key right of P) and then
+                e, and the ".stat" file holds the composed letter (0xEA in
+                code page 1252) as expected and as typed.
 
 Usage: e2e_program.py BUILD_DIR
 Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 
+import array
 import os
 import re
 import shutil
@@ -44,11 +50,13 @@ import xvfb  # noqa: E402
 SKIP = 77
 USER = "Tester"
 LANGUAGE = "Aaa"  # sorts before every shipped language
+FRENCH = "Aab"  # the "ê" language on the French layout; sorts second
 TASK_LENGTH = 78
 WRONG_AT = 40  # correct keys typed before the wrong one
 WRONG_KEY = "s"
 START_SIZE = (806, 463)
 USER_LINK = (240, 445)  # the "User: ..." link in the start window's bottom row
+LEVEL_BOXES = (440, 342, 21)  # the first level box of the start window, the rows' step
 FIRST_ICON = (46, 52)  # the first user's icon in the login window
 SCREEN = (1280, 1024)
 TIMEOUT = 60.0  # for one step; the sanitizer build is slow
@@ -170,24 +178,34 @@ class Program:
             self.process.wait()
 
 
-def make_language(folder, work):
-    """The one-letter language in the installed Modules/Languages."""
+def make_language(folder, work, name, letter, layout):
+    """A language of one letter in the installed Modules/Languages, on the
+    layout of a shipped language."""
     languages = os.path.join(folder, "Modules", "Languages")
-    corpus = os.path.join(work, "corpus.txt")
-    with open(corpus, "w") as f:
-        f.write("a" * 5000 + "\n")
+    corpus = os.path.join(work, name + ".txt")
+    with open(corpus, "w", encoding="utf-8") as f:
+        f.write(letter * 5000 + "\n")
     subprocess.run([os.path.join(folder, "kexora-basebuild"), "--codepage", "1252", "--charset",
-                    "0", "--name", LANGUAGE, "--info", os.path.join(languages, LANGUAGE + ".Info"),
-                    "-o", os.path.join(languages, LANGUAGE + ".Base"), corpus],
+                    "0", "--name", name, "--info", os.path.join(languages, name + ".Info"),
+                    "-o", os.path.join(languages, name + ".Base"), corpus],
                    check=True, stdout=subprocess.DEVNULL)
-    shutil.copyfile(os.path.join(languages, "English.Layout"),
-                    os.path.join(languages, LANGUAGE + ".Layout"))
+    shutil.copyfile(os.path.join(languages, layout + ".Layout"),
+                    os.path.join(languages, name + ".Layout"))
 
 
 def shipped_languages(folder):
+    """Every base, and every language that shares one (its information file
+    names it with "Base="), in the start window's order."""
     languages = os.path.join(folder, "Modules", "Languages")
-    return sorted(name[:-len(".Base")] for name in os.listdir(languages)
-                  if name.endswith(".Base") and name != LANGUAGE + ".Base")
+    names = set()
+    for name in os.listdir(languages):
+        stem, extension = os.path.splitext(name)
+        if extension == ".Base":
+            names.add(stem)
+        elif extension == ".Info" and ini_sections(read_text(
+                os.path.join(languages, name))).get("GENERAL", {}).get("Base"):
+            names.add(stem)
+    return sorted(names, key=str.casefold)
 
 
 def first_start(program, folder):
@@ -213,33 +231,65 @@ def first_start(program, folder):
     start = program.wait_window("the start window", "^Kexora$", START_SIZE)
     program.focus(start)
     program.keys("Home", "Return")  # the one-letter language, then start
-
-    manual = program.wait_window("the manual opened before the session", "Manual")
-    # The session fills the screen.
-    session = program.wait_window("the session window", "", SCREEN)
-    program.focus(manual)
-    program.keys("Escape")
-    program.wait_gone("the manual", "Manual")
-
-    program.focus(session)
+    session = open_session(program, "the session")
     program.type("a" * WRONG_AT)
     program.type(WRONG_KEY)
     program.type("a" * (TASK_LENGTH - WRONG_AT))
+    stat_file = wait_task(folder, LANGUAGE, "the task", TASK_LENGTH + 2)
 
-    statistic = os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")
-    stat_file = wait_until("the statistics of the task", lambda: next(
+    # The chart and printing libraries are mapped only once their windows
+    # are opened: F4 loads the statistics module.
+    def mapped(library):
+        return library in read_text(f"/proc/{program.process.pid}/maps")
+    for library in ("libQt6Charts", "libQt6PrintSupport", "libsndfile"):
+        check(not mapped(library), f"{library} is mapped in a session that has not used it")
+    program.focus(session)
+    program.keys("F4")
+    title = f"^{USER}: {LANGUAGE}$"
+    statistics = program.wait_window("the statistics window", title)
+    check(mapped("libQt6Charts"), "the statistics window is open without the chart library")
+    program.focus(statistics)
+    program.keys("Escape")
+    program.wait_gone("the statistics window", title)
+
+    leave_session(program, session, "the session")
+    return stat_file
+
+
+def open_session(program, what):
+    """Waits for the session and the manual that opens over it, closes the
+    manual; returns the session window, which has the keys."""
+    manual = program.wait_window(f"the manual opened before {what}", "Manual")
+    # The session fills the screen.
+    session = program.wait_window(f"the session window of {what}", "", SCREEN)
+    program.focus(manual)
+    program.keys("Escape")
+    program.wait_gone("the manual", "Manual")
+    program.focus(session)
+    return session
+
+
+def wait_task(folder, language, what, lines, before=()):
+    """Waits for a new ".stat" file of the language (one not in before) to
+    hold the given number of lines; returns its path."""
+    statistic = os.path.join(folder, "Users", USER, language, "Statistic")
+    stat_file = wait_until(f"the statistics of {what}", lambda: next(
         (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
-         if name.endswith(".stat")), None) if os.path.isdir(statistic) else None)
+         if name.endswith(".stat") and name not in before), None)
+        if os.path.isdir(statistic) else None)
     wait_until("the whole task in " + stat_file,
-               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 2)
+               lambda: read_text(stat_file).count("\r\n") >= lines)
+    return stat_file
 
+
+def leave_session(program, session, what):
+    """Esc ends the session, Esc in the start window ends the program."""
     program.focus(session)
     program.keys("Escape")
-    start = program.wait_window("the start window after the session", "^Kexora$", START_SIZE)
+    start = program.wait_window(f"the start window after {what}", "^Kexora$", START_SIZE)
     program.focus(start)
     program.keys("Escape")
     program.wait_exit()
-    return stat_file
 
 
 def check_statistic(stat_file):
@@ -258,6 +308,15 @@ def check_statistic(stat_file):
     check(wrong == [WRONG_AT], f"the wrong keys are at {wrong}, expected [{WRONG_AT}]")
     check(records[WRONG_AT][1:] == ["a", WRONG_KEY],
           f"the wrong key is recorded as {records[WRONG_AT]!r}")
+
+
+def check_heard(sound_file):
+    """The typed keys were heard: the output holds loud samples after its header."""
+    check(os.path.exists(sound_file), "the program opened no sound output")
+    with open(sound_file, "rb") as f:
+        data = f.read()[44:]
+    samples = array.array("h", data[:len(data) // 2 * 2])
+    check(samples and max(abs(v) for v in samples) > 4000, "no click was heard")
 
 
 def check_settings(folder, language):
@@ -287,8 +346,8 @@ def second_start(program, folder, shipped):
     check(not program.windows("Login"), "the login window opened at the second start")
     program.focus(start)
     # From the first entry down past every shipped language: the list ends
-    # with the last of them, so they are all there behind the one-letter one.
-    program.keys("Home", *(["Down"] * (len(shipped) + 1)))
+    # with the last of them, so they are all there behind the two test ones.
+    program.keys("Home", *(["Down"] * (len(shipped) + 2)))
     # Back to the login window by the user link: on a Russian desktop it
     # speaks Russian; choosing the user opens the start window again.
     program.xdotool("mousemove", "--window", start, *map(str, USER_LINK), "click", "1")
@@ -331,30 +390,13 @@ def started_together(folder, env, log, xdg):
 def course_start(program, folder):
     start = program.wait_window("the start window of the third start", "^Kexora$", START_SIZE)
     program.focus(start)
-    # The fourth box of the levels' frame is the course.
-    program.xdotool("mousemove", "--window", start, "262", "410", "click", "1")
+    click_level(program, start, 3)  # the fourth box of the levels' frame is the course
+    before = set(os.listdir(os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")))
     program.keys("Home", "Return")
-    manual = program.wait_window("the manual opened before the course", "Manual")
-    session = program.wait_window("the session window of the course", "", SCREEN)
-    program.focus(manual)
-    program.keys("Escape")
-    program.wait_gone("the manual", "Manual")
-
-    statistic = os.path.join(folder, "Users", USER, LANGUAGE, "Statistic")
-    before = set(os.listdir(statistic))
-    program.focus(session)
+    session = open_session(program, "the course")
     program.type("a" * TASK_LENGTH)
-    stat_file = wait_until("the statistics of the course's first task", lambda: next(
-        (os.path.join(statistic, name) for name in sorted(os.listdir(statistic))
-         if name.endswith(".stat") and name not in before), None))
-    wait_until("the whole task in " + stat_file,
-               lambda: read_text(stat_file).count("\r\n") >= TASK_LENGTH + 1)
-    program.focus(session)
-    program.keys("Escape")
-    start = program.wait_window("the start window after the course", "^Kexora$", START_SIZE)
-    program.focus(start)
-    program.keys("Escape")
-    program.wait_exit()
+    wait_task(folder, LANGUAGE, "the course's first task", TASK_LENGTH + 1, before)
+    leave_session(program, session, "the course")
 
     profile = ini_sections(read_text(os.path.join(folder, "Users", USER, "Profile.ini")))
     check(profile.get("StartForm", {}).get("Level") == "1",
@@ -364,6 +406,32 @@ def course_start(program, folder):
     strokes = course.get("Char.97", "").split()
     check(len(strokes) == 20 and all(s.startswith("+") for s in strokes),
           f"the keystrokes of a in the profile: {strokes}")
+
+
+def click_level(program, start, row):
+    x, y, step = LEVEL_BOXES
+    program.xdotool("mousemove", "--window", start, str(x), str(y + row * step), "click", "1")
+
+
+def dead_key_start(program, folder):
+    start = program.wait_window("the start window of the fourth start", "^Kexora$", START_SIZE)
+    program.focus(start)
+    click_level(program, start, 0)  # Nice and Easy, not the course
+    program.keys("Home", "Down", "Return")  # the "ê" language
+    session = open_session(program, "the French task")
+    # The server's keyboard is the US one: its [ is the key right of P (scan
+    # code 26), the French layout's dead ^; its e is the French e.
+    program.keys(*(["bracketleft", "e"] * TASK_LENGTH))
+    stat_file = wait_task(folder, FRENCH, "the French task", TASK_LENGTH + 1)
+    leave_session(program, session, "the French task")
+
+    with open(stat_file, "rb") as f:
+        lines = f.read().split(b"\r\n")[:-1]
+    records = [line.split(b"\t") for line in lines[1:]]
+    check(len(records) == TASK_LENGTH,
+          f"{len(records)} keys in the French .stat file, expected {TASK_LENGTH}")
+    wrong = [record for record in records if record[1:] != [b"\xea", b"\xea"]]
+    check(not wrong, f"French keys not recorded as \\xea typed for \\xea: {wrong[:3]}")
 
 
 def main():
@@ -387,14 +455,19 @@ def main():
                        stdout=subprocess.DEVNULL)
         shipped = shipped_languages(folder)
         check(len(shipped) > 0, "no language is installed")
-        check(all(LANGUAGE < name for name in shipped), f"{LANGUAGE} does not sort first")
-        make_language(folder, work)
+        check(all(FRENCH.casefold() < name.casefold() for name in shipped),
+              f"{LANGUAGE} and {FRENCH} do not sort first")
+        make_language(folder, work, LANGUAGE, "a", "English")
+        make_language(folder, work, FRENCH, "ê", "French")
         check(not os.path.exists(os.path.join(folder, "Options.ini")), "not a fresh folder")
 
-        sound_config = os.path.join(work, "alsoft.conf")
+        # The sound output goes to a wave file (mono 16-bit samples).
+        sound_file = os.path.join(work, "sound.wav")
+        sound_config = os.path.join(work, "asound.conf")
         with open(sound_config, "w") as f:
-            f.write("[general]\ndrivers = null\n")
-        env = dict(os.environ, DISPLAY=display, ALSOFT_CONF=sound_config,
+            f.write('pcm.!default {\n type file\n slave.pcm { type null }\n'
+                    f' file "{sound_file}"\n format "wav"\n}}\n')
+        env = dict(os.environ, DISPLAY=display, ALSA_CONFIG_PATH=sound_config,
                    ASAN_OPTIONS="detect_leaks=0", XDG_DATA_HOME=os.path.join(work, "xdg"),
                    LANG="en_US.UTF-8")
         for variable in ("QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES"):
@@ -404,6 +477,7 @@ def main():
             program = Program(folder, env, log)
             stat_file = first_start(program, folder)
             check_statistic(stat_file)
+            check_heard(sound_file)
             check_settings(folder, LANGUAGE)
             check(not os.path.exists(os.path.join(work, "xdg", "Kexora")),
                   "the writable program folder was passed over for the per-user folder")
@@ -419,8 +493,12 @@ def main():
 
             program = Program(folder, env, log)
             course_start(program, folder)
-        print("end to end: login, start window, session, course, statistics and settings as"
-              f" expected; {TOGETHER_ROUNDS} times two instances together kept to the program folder")
+
+            program = Program(folder, env, log)
+            dead_key_start(program, folder)
+        print("end to end: login, start window, session, course, a letter through a dead key,"
+              " statistics and settings as expected; "
+              f"{TOGETHER_ROUNDS} times two instances together kept to the program folder")
         return 0
     except (Failure, subprocess.SubprocessError) as error:
         print("FAILED:", error)

@@ -11,6 +11,7 @@
 #include "persistence/Users.h"
 #include "support/TempFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -173,6 +176,30 @@ TEST_F(ManualWindowTest, ShowingOpensTheDefaultTopicAndEscapeCloses)
     EXPECT_EQ(form.Browser().source(), QUrl("chm:/second.html")) << "coming back keeps the page";
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.isHidden());
+}
+
+TEST_F(ManualWindowTest, PrintingLoadsItsModuleAndAsksForAPrinter)
+{
+    const auto printingMapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), {});
+        return text.find("libQt6PrintSupport") != std::string::npos;
+    };
+    EXPECT_FALSE(printingMapped()) << "the printing library is mapped before the first print";
+    TIntroductionForm form(User.get(), nullptr, SmallManual);
+    form.show();
+    QString asked;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* window = QApplication::activeModalWidget(); window && window != &form) {
+            asked = QString::fromLatin1(window->metaObject()->className());
+            window->close();
+        }
+    });
+    closer.start(10);
+    form.findChild<QAction*>("acPrint")->trigger();
+    EXPECT_EQ(asked, "QPrintDialog") << "no printer was asked for";
+    EXPECT_TRUE(printingMapped());
 }
 
 TEST_F(ManualWindowTest, TheAutomaticOpeningFollowsAutoShow)

@@ -8,6 +8,7 @@
 #include "model/StatisticFileWriter.h"
 #include "persistence/IniFile.h"
 #include "persistence/IniOptions.h"
+#include "persistence/StudyLanguages.h"
 #include "platform/SoundFile.h"
 #include "session/AsyncImageLoader.h"
 #include "shell/ChmFile.h"
@@ -100,6 +101,12 @@ TEST(NamedPipes, EveryReaderRefusesANamedPipeAtOnce)
              // A settings file that cannot be read gives the defaults.
              return TIniOptions(path, false).ReadString("GENERAL", "AverageWordLength", "none") !=
                     "none";
+         }},
+        {"English (Dvorak).Info",
+         [](const std::string& path) {
+             // The list of languages reads every information file for a
+             // shared base.
+             return !StudyLanguages(std::filesystem::path(path).parent_path().string()).empty();
          }},
         {"Localization.ini",
          [](const std::string& path) {

@@ -104,48 +104,84 @@ TEST_F(StartFormTest, ListsTheBasesSortedAndSelectsTheRememberedOne)
 }
 
 // The language list shows every entry of a usual set whole, in as many
-// columns as it takes; a set too long for one view scrolls sideways, and its
-// rows are whole even then.
+// columns as it takes, whatever the language of the windows; a set too long
+// for one view scrolls sideways, and its rows are whole even then.
 TEST_F(StartFormTest, TheLanguageListShowsWholeRows)
 {
+    const std::vector<std::string> fourteen = {
+        "Czech",   "Dutch",    "English", "English (Colemak)", "English (Dvorak)", "French",
+        "German",  "Italian",  "Polish",  "Portuguese",        "Russian",          "Spanish",
+        "Swedish", "Ukrainian"};
+    std::vector<std::string> eighteen = fourteen;
+    eighteen.insert(eighteen.end(), {"Belarusian", "Bulgarian", "Hungarian", "Norwegian"});
+    std::vector<std::string> twentyFour = eighteen;
+    twentyFour.insert(twentyFour.end(),
+                      {"Danish", "Finnish", "Greek", "Latvian", "Lithuanian", "Romanian"});
     const struct {
         const char* Name;
         std::vector<std::string> Languages;
         bool AllInSight;
     } cases[] = {
         {"one", {"English"}, true},
-        {"the shipped six",
-         {"English", "French", "German", "Russian", "Spanish", "Ukrainian"},
+        {"the shipped eight",
+         {"English", "English (Colemak)", "English (Dvorak)", "French", "German", "Russian",
+          "Spanish", "Ukrainian"},
          true},
-        {"fourteen",
-         {"Belarusian", "Bulgarian", "Czech", "Dutch", "English", "French", "German", "Hungarian",
-          "Italian", "Polish", "Portuguese", "Russian", "Spanish", "Ukrainian"},
-         false},
+        {"fourteen", fourteen, true},
+        {"eighteen", eighteen, true},
+        {"twenty-four", twentyFour, false},
     };
-    for (const auto& c : cases) {
-        fs::remove_all(Languages());
-        fs::create_directories(Languages());
-        for (const std::string& name : c.Languages)
-            AddLanguage(name);
-        auto form = MakeForm();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ASSERT_EQ(List->count(), static_cast<int>(c.Languages.size())) << c.Name;
-        const QRect view = List->viewport()->rect();
-        for (int i = 0; i < List->count(); ++i) {
-            QListWidgetItem* item = List->item(i);
-            if (!c.AllInSight)
-                List->scrollToItem(item);
-            const QRect rect = List->visualItemRect(item);
-            EXPECT_TRUE(view.contains(rect))
-                << c.Name << ": " << item->text().toStdString() << " at " << rect.x() << ","
-                << rect.y() << " " << rect.width() << "x" << rect.height() << " in " << view.width()
-                << "x" << view.height();
-            EXPECT_GE(rect.width(), List->fontMetrics().horizontalAdvance(item->text()))
-                << c.Name << ": " << item->text().toStdString();
+    for (const char* windows : {"English", "Russian"}) {
+        TMultilangForm::ClearLanguageFile();
+        if (std::string(windows) == "Russian") {
+            TMultilangForm probe(QStringLiteral("Probe"));
+            probe.SetLanguageFile(KEXORA_SOURCE_DIR "/data/Localization.Russian.ini");
         }
-        EXPECT_EQ(List->horizontalScrollBar()->isVisible(), !c.AllInSight) << c.Name;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", windows in " + windows);
+            fs::remove_all(Languages());
+            fs::create_directories(Languages());
+            for (const std::string& name : c.Languages)
+                AddLanguage(name);
+            auto form = MakeForm();
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            EXPECT_EQ(form->size(), QSize(806, 463));
+            ASSERT_EQ(List->count(), static_cast<int>(c.Languages.size()));
+            const QRect view = List->viewport()->rect();
+            for (int i = 0; i < List->count(); ++i) {
+                QListWidgetItem* item = List->item(i);
+                if (!c.AllInSight)
+                    List->scrollToItem(item);
+                const QRect rect = List->visualItemRect(item);
+                EXPECT_TRUE(view.contains(rect))
+                    << item->text().toStdString() << " at " << rect.x() << "," << rect.y() << " "
+                    << rect.width() << "x" << rect.height() << " in " << view.width() << "x"
+                    << view.height();
+                EXPECT_GE(rect.width(), List->fontMetrics().horizontalAdvance(item->text()))
+                    << item->text().toStdString();
+            }
+            EXPECT_EQ(List->horizontalScrollBar()->isVisible(), !c.AllInSight);
+            // The list lies in its frame, clear of the levels and the start button.
+            const auto place = [&](const char* name) {
+                const auto* widget = form->findChild<QWidget*>(name);
+                return QRect(widget->mapTo(form.get(), QPoint()), widget->size());
+            };
+            EXPECT_TRUE(place("spLanguage").contains(place("lbLanguage")));
+            for (const char* other : {"spTask", "pnLevels", "lbStart", "lbCourseNote"})
+                EXPECT_FALSE(place("lbLanguage").intersects(place(other))) << other;
+        }
     }
+}
+
+// Sorted by the names as shown, capitals or not.
+TEST_F(StartFormTest, TheListIsSortedByNameWithoutRegardToCase)
+{
+    for (const char* name : {"dutch", "English (Dvorak)", "Czech", "english (Colemak)", "English"})
+        AddLanguage(name);
+    auto form = MakeForm();
+    EXPECT_EQ(Entries(),
+              QStringList({"Czech", "dutch", "English", "english (Colemak)", "English (Dvorak)"}));
 }
 
 TEST_F(StartFormTest, ARememberedLanguageThatIsGoneSelectsTheFirstEntry)
@@ -266,6 +302,47 @@ TEST_F(StartFormTest, StartingRunsASessionOnAFreshlyLoadedBaseAndComesBack)
     EXPECT_EQ(hidden, std::vector<bool>({true, true}));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->findChild<QPushButton*>("lbStart")->isEnabled());
+}
+
+// A language that shares a base lists under its own name and starts a
+// session on the base it names, under its own name; one whose key names no
+// base says which file to mend.
+TEST_F(StartFormTest, ALanguageThatSharesABaseStartsOnThatBaseUnderItsOwnName)
+{
+    AddLanguage("English");
+    WriteBytes(Languages() + "English (Dvorak).Info", "[GENERAL]\r\nBase=English\r\n");
+    WriteBytes(Languages() + "Klingon.Info", "[GENERAL]\r\nBase=Klingon\r\n");
+    const struct {
+        const char* Entry;
+        const char* Session; // the name of the session's base; empty: none starts
+        const char* Message; // a part of the message shown
+    } cases[] = {
+        {"English (Dvorak)", "English (Dvorak)", ""},
+        {"English", "English", ""},
+        {"Klingon", "", "Klingon.Info"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        Remember("Language", c.Entry);
+        auto form = MakeForm();
+        EXPECT_EQ(Entries(), QStringList({"English", "English (Dvorak)", "Klingon"}));
+        ASSERT_EQ(form->SelectedLanguage(), c.Entry);
+        std::vector<std::string> sessions;
+        form->RunSessionHandler = [&](TUser&, TKXBase& base, int) {
+            sessions.push_back(base.Name());
+        };
+        TMessageCapture messages;
+        form->acStartExecute();
+        if (*c.Session) {
+            EXPECT_EQ(sessions, std::vector<std::string>({c.Session}));
+            EXPECT_TRUE(messages.Texts.empty());
+        } else {
+            EXPECT_TRUE(sessions.empty());
+            ASSERT_EQ(messages.Texts.size(), 1u);
+            EXPECT_NE(messages.Texts[0].find(c.Message), std::string::npos) << messages.Texts[0];
+            EXPECT_TRUE(form->findChild<QPushButton*>("lbStart")->isEnabled());
+        }
+    }
 }
 
 TEST_F(StartFormTest, TheWindowsOwnLoopOutlivesTheSession)

@@ -25,9 +25,13 @@ def main():
         ("English", ["--course", "1"], set("asdfjkl ")),
         ("German", ["--course", "1"], set("asdfjklö ")),
         ("Ukrainian", ["--course", "3"], None),  # the first step and two more
+        # A language's information file: the English base on its own layout.
+        ("English (Dvorak).Info", ["--course", "1"], set("aoeuhtns ")),
+        ("English (Colemak).Info", ["--course", "1"], set("arstneio ")),
     ]
     for base, arguments, allowed in cases:
-        code, lines, output = texts(demo, f"{languages}/{base}.Base", *arguments)
+        file = base if base.endswith(".Info") else f"{base}.Base"
+        code, lines, output = texts(demo, f"{languages}/{file}", *arguments)
         name = f"{base} {' '.join(arguments)}"
         if code != 0 or len(lines) != 20:
             faults.append(f"{name}: exit {code}, {len(lines)} texts\n{output}")

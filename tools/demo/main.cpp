@@ -3,9 +3,11 @@
 // the program; --sample writes a small base from a built-in text instead.
 // --letters SET prints texts of only the characters of SET (UTF-8) and the
 // space; --course N prints texts of step N of the step-by-step course, whose
-// order comes from the base and the layout file beside it.
+// order comes from the base and the layout file beside it. In place of a base
+// a language's information file names the language: the base it names with
+// "Base=" (or its own), and its own layout.
 //
-//   kexora-demo [BASE_FILE | --sample] [--texts N] [--length N]
+//   kexora-demo [BASE_FILE | INFO_FILE | --sample] [--texts N] [--length N]
 //               [--letters SET | --course N]
 
 #include "common/CodePage.h"
@@ -15,6 +17,7 @@
 #include "model/Course.h"
 #include "model/KXBase.h"
 #include "model/KXGenerator.h"
+#include "persistence/StudyLanguages.h"
 #include "platform/Folders.h"
 
 #include <cctype>
@@ -112,8 +115,8 @@ int main(int argc, char** argv)
         else if (arg == "--sample")
             sample = true;
         else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: kexora-demo [BASE_FILE | --sample] [--texts N] [--length N]\n"
-                         "                   [--letters SET | --course N]\n";
+            std::cout << "usage: kexora-demo [BASE_FILE | INFO_FILE | --sample] [--texts N]\n"
+                         "                   [--length N] [--letters SET | --course N]\n";
             return 0;
         } else
             path = arg;
@@ -133,12 +136,23 @@ int main(int argc, char** argv)
         }
     }
 
+    // The language the file stands for, in the folder it lies in.
+    const fs::path given(path);
+    TStudyLanguage language;
+    std::string error;
+    if (!FindStudyLanguage(given.parent_path().string(), given.stem().string(), language, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    const std::string baseFile = given.extension() == ".Info" ? language.BaseFile() : path;
+
     TKXBase base;
     const auto started = std::chrono::steady_clock::now();
-    if (!base.Load(path)) {
+    if (!base.Load(baseFile)) {
         std::cerr << base.ErrorText() << "\n";
         return 1;
     }
+    base.SetName(language.Name);
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     const TCodePage& codePage = TCodePage::ForCharset(base.Alphabet().Charset());
@@ -160,11 +174,8 @@ int main(int argc, char** argv)
         return PrintRestricted(generator, TCourseChain(base, set), codePage, texts, length);
     }
     if (courseStep != 0) {
-        fs::path layout = path;
-        layout.replace_extension(".Layout");
-        std::string error;
         const std::vector<TCourseKey> keys =
-            LayoutCourseKeys(layout.string(), codePage.Number(), &error);
+            LayoutCourseKeys(language.LayoutFile(), codePage.Number(), &error);
         if (!error.empty())
             std::cerr << "The built-in layout stands in: " << error << "\n";
         TCourse course(base, keys);

@@ -11,6 +11,9 @@ dead key in <deadkeys> (only pairs the code page has; a dead key that
 composes nothing there is left out). Languages whose
 keyboards have the key left of Z (scan code 86) get it.
 
+A table in tools/layouts/tables (written by make-xkb-tables.py) is taken
+from there, every other from TABLES_DIR.
+
 Usage: make-layouts.py TABLES_DIR OUTPUT_DIR
   e.g. tools/layouts/make-layouts.py ../shared/languages/layouts data/Modules/Languages
 """
@@ -27,7 +30,11 @@ LANGUAGES = [
     ("fr", "French", "cp1252", True),
     ("es", "Spanish", "cp1252", True),
     ("uk", "Ukrainian", "cp1251", False),
+    ("en-dvorak", "English (Dvorak)", "cp1252", False),
+    ("en-colemak", "English (Colemak)", "cp1252", False),
 ]
+
+OWN_TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tables")
 
 XML_ENCODING = {"cp1252": "windows-1252", "cp1251": "windows-1251"}
 
@@ -126,7 +133,13 @@ def key_line(row, codepage, path, dead_chars):
     return "    <button " + " ".join(parts) + "/>"
 
 
+def table_folder(tables, table):
+    own = os.path.join(OWN_TABLES, f"{table}.full.tsv")
+    return OWN_TABLES if os.path.exists(own) else tables
+
+
 def write_layout(tables, output, table, name, codepage, iso):
+    tables = table_folder(tables, table)
     path = os.path.join(tables, f"{table}.full.tsv")
     rows = read_table(path, iso)
     rows.sort(key=lambda r: int(r["scancode"]))
