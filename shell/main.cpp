@@ -1,5 +1,6 @@
 #include "common/TimingTrace.h"
 #include "platform/Application.h"
+#include "platform/Heap.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
 #include "ui/MessageBox.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         return answered;
 
     TraceTiming("main");
+    KeepHeapLean();
     std::optional<TApplication> made;
     {
         const TDisplayGuard guard(argc, argv);
