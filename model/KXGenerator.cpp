@@ -1,6 +1,5 @@
 #include "model/KXGenerator.h"
 
-#include "common/Messages.h"
 #include "common/Random.h"
 #include "model/CourseChain.h"
 
@@ -98,7 +97,7 @@ std::uint8_t TKXGenerator::NextCourseChar()
 {
     const int depth = BaseModel->Depth();
     if (Chain->Empty() || Chain->Depth() != depth)
-        return Fail("TXKGenerator: the course leaves no text to draw", LogicErrorShown);
+        return Fail("TXKGenerator: the course leaves no text to draw", LogicErrorReported);
     if (CourseState == TCourseChain::NoState) {
         // A history from before the course, or from a larger set of
         // characters, goes on where the chain allows, else starts anew.
@@ -167,13 +166,11 @@ void TKXGenerator::RandomWalk(const TBaseStructure* start)
     }
 }
 
-std::uint8_t TKXGenerator::Fail(const char* message, bool& shown)
+std::uint8_t TKXGenerator::Fail(const char* message, bool& reported)
 {
-    // A broken base fails on every call: the message is shown once, not once
-    // per character.
-    if (!shown) {
-        shown = true;
-        ShowMessage(message);
+    if (!reported) {
+        reported = true;
+        Reports.emplace_back(message);
     }
     LastError = message;
     return 0;
@@ -182,7 +179,7 @@ std::uint8_t TKXGenerator::Fail(const char* message, bool& shown)
 std::uint8_t TKXGenerator::NextChar()
 {
     if (!BaseModel)
-        return Fail("Generator::Base Error", BaseErrorShown);
+        return Fail("Generator::Base Error", BaseErrorReported);
 
     if (Chain)
         return NextCourseChar();
@@ -198,7 +195,7 @@ std::uint8_t TKXGenerator::NextChar()
     // A walk that ends above the depth means leaves on the wrong level; the
     // loader refuses such bases, but the window must never be read past its end.
     if (static_cast<int>(Window.size()) < depth)
-        return Fail("TXKGenerator: Logic error!", LogicErrorShown);
+        return Fail("TXKGenerator: Logic error!", LogicErrorReported);
 
     // Slide the window: the last position keeps its character until replaced.
     const std::size_t offset = Window.size() - static_cast<std::size_t>(depth);
@@ -233,7 +230,7 @@ std::uint8_t TKXGenerator::NextChar()
             return c->Char;
         }
     }
-    return Fail("TXKGenerator: Logic error!", LogicErrorShown);
+    return Fail("TXKGenerator: Logic error!", LogicErrorReported);
 }
 
 std::string TKXGenerator::MakeText(int length)

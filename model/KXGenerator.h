@@ -6,6 +6,8 @@ class TCourseChain;
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Writes the texts of typing tasks: a character-level Markov chain over the
 // base's tree. Each next character is drawn among the continuations stored for
@@ -60,10 +62,15 @@ public:
 
     const std::string& History() const { return Window; }
     const std::string& ErrorText() const { return LastError; }
+    // The failures the user has not been told of yet, oldest first: a broken
+    // base fails on every call, and each kind of failure is told once in the
+    // generator's life, not once per character. The window that asked for
+    // the text shows them.
+    std::vector<std::string> TakeReports() { return std::exchange(Reports, {}); }
     const TKXBase* Base() const { return BaseModel; }
 
 private:
-    std::uint8_t Fail(const char* message, bool& shown);
+    std::uint8_t Fail(const char* message, bool& reported);
     std::uint8_t NextCourseChar();
     // Puts the history on a state of the course chain drawn at random.
     void CourseWalk();
@@ -76,9 +83,10 @@ private:
     std::string Window;
     int CurrentLevel;
     std::string LastError;
+    std::vector<std::string> Reports;
     long long Steps = 0;
-    bool LogicErrorShown = false;
-    bool BaseErrorShown = false;
+    bool LogicErrorReported = false;
+    bool BaseErrorReported = false;
     const TCourseChain* Chain = nullptr;
     double Emphases[256];
     std::size_t CourseState = static_cast<std::size_t>(-1);

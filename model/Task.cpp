@@ -52,8 +52,12 @@ void TTask::KeyPressed(std::uint32_t time, std::uint8_t ch)
     }
     if (OnChange)
         OnChange();
-    if (Pos >= static_cast<int>(TaskText.size()) && OnComplete)
-        OnComplete();
+    if (Pos >= static_cast<int>(TaskText.size())) {
+        // A later task without counted intervals shows this one's tempo.
+        Stats.RememberTempo();
+        if (OnComplete)
+            OnComplete();
+    }
 }
 
 void TTask::RelaxWeight(std::uint8_t ch)

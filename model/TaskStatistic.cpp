@@ -1,6 +1,5 @@
 #include "model/TaskStatistic.h"
 
-#include "common/Messages.h"
 #include "model/StatisticSaver.h"
 
 #include <cerrno>
@@ -11,16 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 namespace fs = std::filesystem;
-
-namespace {
-// The last tempo computed by any statistics object: a task without counted
-// intervals shows it.
-int RememberedTempo = 0;
-} // namespace
 
 namespace {
 std::string StatisticFolder(const TStatisticUser* user)
@@ -118,8 +110,13 @@ int TTaskStatistic::GetProficiency() const
 int TTaskStatistic::GetTempo() const
 {
     if (IntervalStats.Count() > 0)
-        RememberedTempo = ClampToInt(60000.0 / (IntervalStats.Mean() + 0.001));
-    return RememberedTempo;
+        return ClampToInt(60000.0 / (IntervalStats.Mean() + 0.001));
+    return Remembered;
+}
+
+void TTaskStatistic::RememberTempo()
+{
+    Remembered = GetTempo();
 }
 
 double TTaskStatistic::GetStability() const
@@ -151,25 +148,25 @@ std::string TTaskStatistic::TakeUnsavedLines()
     return bytes;
 }
 
-bool TTaskStatistic::HasFolder() const
+namespace {
+const char* const NoFolderError = "Error [92ED706F]: Can't save user data!";
+} // namespace
+
+TResult TTaskStatistic::Save()
 {
     if (Folder.empty())
-        ShowMessage("Error [92ED706F]: Can't save user data!");
-    return !Folder.empty();
-}
-
-void TTaskStatistic::Save()
-{
-    if (!HasFolder())
-        return;
+        return TResult::Error(NoFolderError);
     File.Add(TakeUnsavedLines());
     std::string error;
     if (!File.Write(error))
-        throw std::runtime_error(error);
+        return TResult::Error(error);
+    return {};
 }
 
-void TTaskStatistic::Save(TStatisticSaver& saver)
+TResult TTaskStatistic::Save(TStatisticSaver& saver)
 {
-    if (HasFolder())
-        saver.Save(TakeUnsavedLines());
+    if (Folder.empty())
+        return TResult::Error(NoFolderError);
+    saver.Save(TakeUnsavedLines());
+    return {};
 }

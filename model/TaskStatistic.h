@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/HighResolutionTimer.h"
+#include "common/Result.h"
 #include "model/MathStatistic.h"
 #include "model/StatisticFileWriter.h"
 #include "model/StatisticUser.h"
@@ -28,12 +29,14 @@ public:
     void AddKeystroke(std::uint32_t time, std::uint8_t expected, std::uint8_t typed);
     // Writes the lines logged since the last save to the session's file. The
     // first save names the file after the start time, or the next second
-    // whose name no other file has taken. Throws std::runtime_error naming
-    // the file when it cannot be written; the lines are kept and the next
-    // save writes them all.
-    void Save();
-    // The same through the session's saver, which writes on its own thread.
-    void Save(TStatisticSaver& saver);
+    // whose name no other file has taken. A file that cannot be written
+    // gives an error naming it; the lines are kept and the next save writes
+    // them all. Without a user folder there is nowhere to save: an error.
+    TResult Save();
+    // The same through the session's saver, which writes on its own thread
+    // and reports its failures itself; the result only says whether there is
+    // a folder to save in.
+    TResult Save(TStatisticSaver& saver);
     // The lines logged since the last save, each ended by CR LF; they count
     // as saved from now on.
     std::string TakeUnsavedLines();
@@ -48,7 +51,16 @@ public:
     int GetErrorCount() const { return ErrorCount; }
     int GetTaskTime() const;
     int GetProficiency() const;
+    // Keystrokes a minute over the task's counted intervals; a task without
+    // any shows the tempo remembered from an earlier task.
     int GetTempo() const;
+    // Remembers this task's tempo, when it has counted intervals, for a later
+    // task without any (called when a task is finished).
+    void RememberTempo();
+    int RememberedTempo() const { return Remembered; }
+    // Carries the remembered tempo over from another object (the tasks of the
+    // next session file).
+    void SetRememberedTempo(int tempo) { Remembered = tempo; }
     double GetStability() const;
 
     const std::vector<std::string>& Lines() const { return Log; }
@@ -76,7 +88,6 @@ public:
 
 private:
     std::uint32_t ReadClock() const { return Clock ? Clock() : Timer.Now(); }
-    bool HasFolder() const;
 
     std::string Folder;
     TTimePoint Start;
@@ -90,5 +101,6 @@ private:
     int KeyCount = 0;
     int RightCount = 0;
     int ErrorCount = 0;
+    int Remembered = 0;
     std::vector<std::int32_t> Signed;
 };

@@ -1,6 +1,5 @@
 #include "persistence/IniOptions.h"
 
-#include "common/Messages.h"
 #include "persistence/IniDocument.h"
 #include "persistence/IniFile.h"
 
@@ -90,8 +89,9 @@ void TIniOptions::ReportUnwritable()
     if (UnwritableReported)
         return;
     UnwritableReported = true;
-    ShowMessage("Can't save the settings in " + FileName +
-                ": the file cannot be written. Settings changed now will not be kept.");
+    if (Reporter)
+        Reporter("Can't save the settings in " + FileName +
+                 ": the file cannot be written. Settings changed now will not be kept.");
 }
 
 bool TIniOptions::Find(const std::string& section, const std::string& key, std::string& value)

@@ -2,10 +2,12 @@
 
 #include "common/Colors.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class TIniDocument;
@@ -38,12 +40,19 @@ public:
 // that fails there is reported by EndDeferred, not by the call that made it.
 //
 // The first write that fails in the life of a store, defaults and deferred
-// writes included, is also told to the user (ShowMessage, naming the file);
-// later failures of the same store only set GetLastError().
+// writes included, is also handed, as a message naming the file, to the
+// failure reporter that the store's owner gave (the window shows it); later
+// failures of the same store only set GetLastError().
 class TIniOptions {
 public:
+    using TFailureReporter = std::function<void(const std::string& text)>;
+
     TIniOptions(std::string fileName, bool writable);
     ~TIniOptions();
+
+    // Where the store's first failed write is told; without a reporter it
+    // is only in GetLastError().
+    void SetFailureReporter(TFailureReporter reporter) { Reporter = std::move(reporter); }
 
     TIniOptions(const TIniOptions&) = delete;
     TIniOptions& operator=(const TIniOptions&) = delete;
@@ -102,6 +111,7 @@ private:
     std::string FileName;
     std::string LastError;
     bool UnwritableReported = false;
+    TFailureReporter Reporter;
 
     int DeferDepth = 0;
     std::unique_ptr<TIniDocument> Deferred; // the file as read, with the kept writes

@@ -1,6 +1,5 @@
 #include "platform/Application.h"
 
-#include <QMessageBox>
 #include <QWidget>
 
 #include <cstdio>
@@ -45,7 +44,7 @@ void Report(const std::string& text)
     if (const auto& reporter = Reporter())
         reporter(text);
     else
-        TApplication::ShowError(text);
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 } // namespace
 
@@ -63,12 +62,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         Report("Unknown error");
     }
     return false;
-}
-
-void TApplication::ShowError(const std::string& text)
-{
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          QString::fromStdString(text));
 }
 
 void TApplication::ReportError(const std::string& text)

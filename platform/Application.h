@@ -6,7 +6,9 @@
 #include <string>
 
 // The program's application object. An exception that escapes an event
-// handler is caught here and shown to the user, and the run goes on.
+// handler is caught here and its text handed to the error reporter (the
+// program's shows it in a message box; without one it goes to standard
+// error), and the run goes on.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -18,11 +20,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows an error text in a message box (the default reporter).
-    static void ShowError(const std::string& text);
     // Hands an error text to the reporter in place, as an escaped error is.
     static void ReportError(const std::string& text);
-    // Replaces the reporter (an empty one restores the message box) and
+    // Replaces the reporter (an empty one restores standard error) and
     // returns the one in place before.
     static TErrorReporter SetErrorReporter(TErrorReporter reporter);
 };

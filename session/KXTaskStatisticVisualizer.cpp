@@ -253,11 +253,8 @@ void TKXTaskStatisticVisualizer::LoadState(TIniOptions& options, const std::stri
     const std::string name = Name();
     for (auto [key, color] : {std::pair{".BorderColor", &BorderColor},
                               std::pair{".BackgroundColor", &BackgroundColor}}) {
-        try {
-            *color = options.ReadColor(section, name + key, *color);
-        } catch (const EConvertError&) {
-            // A value that is not a colour keeps the current one.
-        }
+        // A value that is not a colour keeps the current one.
+        *color = options.ReadColor(section, name + key, *color);
     }
     update();
 }

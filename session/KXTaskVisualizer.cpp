@@ -308,19 +308,13 @@ void TKXTaskVisualizer::paintEvent(QPaintEvent* event)
 void TKXTaskVisualizer::LoadState(TIniOptions& options, const std::string& section)
 {
     const std::string name = Name();
-    // A value that is not a number keeps the current one.
+    // A value that is not a number keeps the current one (the store reads
+    // it as the default given).
     const auto readInteger = [&](const std::string& key, int value) {
-        try {
-            return options.ReadInteger(section, name + key, value);
-        } catch (const EConvertError&) {
-            return value;
-        }
+        return options.ReadInteger(section, name + key, value);
     };
     const auto readColor = [&](const std::string& key, TColor& color) {
-        try {
-            color = options.ReadColor(section, name + key, color);
-        } catch (const EConvertError&) {
-        }
+        color = options.ReadColor(section, name + key, color);
     };
     const int length =
         readInteger(".Length", AttachedTask ? AttachedTask->Length() : TTask::DefaultLength);

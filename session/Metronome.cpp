@@ -4,12 +4,6 @@
 
 namespace {
 
-TMetronome::TTickHandler& Handler()
-{
-    static TMetronome::TTickHandler handler;
-    return handler;
-}
-
 int ValidTempo(int tempo)
 {
     return tempo > 0 ? tempo : 1;
@@ -17,7 +11,10 @@ int ValidTempo(int tempo)
 
 } // namespace
 
-TMetronome::TMetronome(int tempo) : Tempo(ValidTempo(tempo)) {}
+TMetronome::TMetronome(int tempo, TTickHandler onTick)
+    : Tempo(ValidTempo(tempo)), OnTick(std::move(onTick))
+{
+}
 
 TMetronome::~TMetronome()
 {
@@ -27,9 +24,9 @@ TMetronome::~TMetronome()
 bool TMetronome::Start()
 {
     const auto period = std::chrono::milliseconds(PeriodMilliseconds(Tempo));
-    Active = Timer.Start(period, [] {
-        if (const auto& handler = Handler())
-            handler();
+    Active = Timer.Start(period, [this] {
+        if (OnTick)
+            OnTick();
     });
     return Active;
 }
@@ -53,14 +50,4 @@ int TMetronome::PeriodMilliseconds(int tempo)
 {
     const int period = 60000 / ValidTempo(tempo);
     return period > 0 ? period : 1;
-}
-
-void TMetronome::SetTickHandler(TTickHandler handler)
-{
-    Handler() = std::move(handler);
-}
-
-const TMetronome::TTickHandler& TMetronome::TickHandler()
-{
-    return Handler();
 }

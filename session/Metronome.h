@@ -5,21 +5,20 @@
 #include <functional>
 
 // Ticks at a tempo in beats per minute. The metronome makes no sound itself:
-// on every tick it calls the tick handler, one closure shared by the whole
-// program (one metronome runs at a time), which the session window sets to
-// play its metronome sound.
+// on every tick it calls the tick handler its owner gave it (the session
+// window's plays its metronome sound).
 //
 // Ticks come on the timer's own thread, so their rhythm does not depend on how
 // busy the interface is; the handler must only do work that is safe beside the
-// interface thread and should not wait. Start, Stop, SetTempo and the tick
-// handler's assignment belong to the interface thread; the handler is assigned
-// while no metronome runs.
+// interface thread and should not wait. Start, Stop and SetTempo belong to the
+// interface thread.
 class TMetronome {
 public:
     using TTickHandler = std::function<void()>;
 
-    // A tempo below 1 becomes 1. The metronome starts stopped.
-    explicit TMetronome(int tempo);
+    // A tempo below 1 becomes 1. The metronome starts stopped. An empty
+    // handler makes a silent metronome.
+    TMetronome(int tempo, TTickHandler onTick);
     ~TMetronome();
     TMetronome(const TMetronome&) = delete;
     TMetronome& operator=(const TMetronome&) = delete;
@@ -42,12 +41,9 @@ public:
     // tick every millisecond.
     static int PeriodMilliseconds(int tempo);
 
-    // The program-wide tick handler; an empty one silences every metronome.
-    static void SetTickHandler(TTickHandler handler);
-    static const TTickHandler& TickHandler();
-
 private:
     int Tempo;
     bool Active = false;
+    TTickHandler OnTick;
     TPeriodicTimer Timer;
 };

@@ -24,12 +24,10 @@
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
 #include "session/Metronome.h"
-#include "session/SessionHooks.h"
 #include "session/SessionLayout.h"
 #include "session/SessionSettings.h"
 #include "session/Wallpaper.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHideEvent>
 #include <QListWidget>
@@ -46,35 +44,9 @@
 
 namespace {
 
-std::string SoundFolder;
-
 // A computer without a sound device says so once per run, not at every
 // session.
 bool SoundMessageShown = false;
-
-// The virtual-key codes of the command keys.
-enum : int {
-    vkReturn = 13,
-    vkEscape = 27,
-    vkPrior = 33,
-    vkNext = 34,
-    vkLeft = 37,
-    vkUp = 38,
-    vkRight = 39,
-    vkDown = 40,
-    vkLWin = 91,
-    vkF1 = 112,
-    vkF2 = 113,
-    vkF3 = 114,
-    vkF4 = 115,
-    vkF5 = 116,
-    vkF6 = 117,
-    vkF7 = 118,
-    vkF8 = 119,
-    vkF10 = 121,
-    vkF11 = 122,
-    vkLControl = 162,
-};
 
 const char* const DefaultStatusLine0 =
     "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome  "
@@ -98,11 +70,6 @@ const char* const DefaultFiguresLine =
 // The fingers by finger zone, as messages of the window.
 const char* const FingerMessages[] = {nullptr,    "Finger.1", "Finger.2", "Finger.3", "Finger.4",
                                       "Finger.5", "Finger.6", "Finger.7", "Finger.8", "Finger.9"};
-
-// The metronome calls one handler for the whole program, on its own thread.
-// Only the sound ring is touched there; it is filled before the metronome can
-// start and released after the metronome has stopped.
-std::atomic<TSoundRing*> TickSounds{nullptr};
 
 QString TwoDigits(int v)
 {
@@ -129,13 +96,8 @@ private:
 
 } // namespace
 
-void TSessionForm::SetSoundFolder(const std::string& programFolder)
-{
-    SoundFolder = programFolder;
-}
-
-TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
-    : TMultilangForm("SessionForm", owner), User(user), Base(base)
+TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base, TSessionServices services)
+    : TMultilangForm("SessionForm", owner), User(user), Base(base), Services(std::move(services))
 {
     // The form and the components of its description.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -165,8 +127,6 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     lbStatusBar->addItem(QString::fromLatin1(DefaultStatusLine1));
     lbStatusBar->hide();
 
-    CreateActions();
-
     RxTrayIcon = std::make_unique<TTrayIcon>();
     RxTrayIcon->SetHint(QStringLiteral("Kexora"));
     RxTrayIcon->OnClick = [this] { RxTrayIconClick(); };
@@ -174,7 +134,8 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     UpdateTimer = new QTimer(this);
     UpdateTimer->setObjectName("UpdateTimer");
     UpdateTimer->setInterval(1000);
-    connect(UpdateTimer, &QTimer::timeout, this, [this] { Run("actStatusBarUpdate"); });
+    connect(UpdateTimer, &QTimer::timeout, this,
+            [this] { Execute(TSessionCommand::StatusBarUpdate); });
     FiguresTimer = new QTimer(this);
     FiguresTimer->setObjectName("FiguresTimer");
     FiguresTimer->setInterval(250);
@@ -202,11 +163,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
     };
 
     // 5. The metronome.
-    FMetronome = std::make_unique<TMetronome>(45);
-    TMetronome::SetTickHandler([] {
-        if (TSoundRing* ring = TickSounds.load(std::memory_order_acquire))
-            ring->Play();
-    });
+    FMetronome = std::make_unique<TMetronome>(45, [this] { CALLBACK_MetronomeTick(); });
 
     // 6. The language in use names the folder of the statistics file.
     User->SetLanguage(Base->Name());
@@ -235,7 +192,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
                                                FTask->Statistic().StartTime());
     FSaver->SetFailureHandler([this](const std::string& message) {
         QMetaObject::invokeMethod(
-            this, [message] { ShowMessage(message); }, Qt::QueuedConnection);
+            this, [this, message] { Services.Message(message); }, Qt::QueuedConnection);
     });
 
     // 10. The task view.
@@ -290,7 +247,7 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base)
         FStatusBar->setText(lbStatusBar->item(0)->text());
         lbStatusBar->setCurrentRow(0);
     }
-    Run("actStatusBarUpdate");
+    Execute(TSessionCommand::StatusBarUpdate);
     FTaskFigures->setPlaceholder("COURSE", CourseProgressText());
     UpdateTaskFigures(/*force=*/true);
 
@@ -410,13 +367,14 @@ void TSessionForm::OpenSounds()
     if (!Device) {
         if (!SoundMessageShown) {
             SoundMessageShown = true;
-            ShowMessage(GetMessage("ERR.AudioDeviceError").toStdString());
+            Services.Message(GetMessage("ERR.AudioDeviceError").toStdString());
         }
         return;
     }
     Device->SetVolume(volume);
     const std::string folder =
-        (SoundFolder.empty() ? ProgramFolder() : WithTrailingSeparator(SoundFolder)) +
+        (Services.SoundFolder.empty() ? ProgramFolder()
+                                      : WithTrailingSeparator(Services.SoundFolder)) +
         "Environment/Sounds/";
     // Ten copies of each sound, so ten quick plays can overlap. A file that
     // cannot be read leaves its ring empty, without a message.
@@ -437,55 +395,44 @@ void TSessionForm::CloseSounds()
     Device.reset();
 }
 
-void TSessionForm::CreateActions()
+void TSessionForm::Execute(TSessionCommand command)
 {
-    struct TEntry {
-        const char* Name;
-        void (TSessionForm::*Handler)();
+    // The session's commands by TSessionCommand, in its order.
+    static constexpr std::array<void (TSessionForm::*)(), SessionCommandCount> Commands{
+        &TSessionForm::actExitExecute,
+        &TSessionForm::actShowIntroductionExecute,
+        &TSessionForm::actOnOffMetronomeExecute,
+        &TSessionForm::actShowHideKeyboardExecute,
+        &TSessionForm::actShowStatisticExecute,
+        &TSessionForm::actChangeWorkspaceExecute,
+        &TSessionForm::actStatusBarTurnExecute,
+        &TSessionForm::actHintModeExecute,
+        &TSessionForm::actShowSettingsExecute,
+        &TSessionForm::actShowAboutExecute,
+        &TSessionForm::actNewTaskExecute,
+        &TSessionForm::actMetronomeUpExecute,
+        &TSessionForm::actMetronomeDownExecute,
+        &TSessionForm::actMonitorUpExecute,
+        &TSessionForm::actMonitorDownExecute,
+        &TSessionForm::actToTrayExecute,
+        &TSessionForm::actStatusBarUpdateExecute,
     };
-    const TEntry entries[] = {
-        {"actExit", &TSessionForm::actExitExecute},
-        {"actShowHideKeyboard", &TSessionForm::actShowHideKeyboardExecute},
-        {"actShowAbout", &TSessionForm::actShowAboutExecute},
-        {"actShowIntroduction", &TSessionForm::actShowIntroductionExecute},
-        {"actShowStatistic", &TSessionForm::actShowStatisticExecute},
-        {"actShowSettings", &TSessionForm::actShowSettingsExecute},
-        {"actOnOffMetronome", &TSessionForm::actOnOffMetronomeExecute},
-        {"actMetronomeUp", &TSessionForm::actMetronomeUpExecute},
-        {"actMetronomeDown", &TSessionForm::actMetronomeDownExecute},
-        {"actNewTask", &TSessionForm::actNewTaskExecute},
-        {"actToTray", &TSessionForm::actToTrayExecute},
-        {"actMonitorUp", &TSessionForm::actMonitorUpExecute},
-        {"actMonitorDown", &TSessionForm::actMonitorDownExecute},
-        {"actCompileWorkspace0", &TSessionForm::actCompileWorkspace0Execute},
-        {"actCompileWorkspace1", &TSessionForm::actCompileWorkspace1Execute},
-        {"actChangeWorkspace", &TSessionForm::actChangeWorkspaceExecute},
-        {"actStatusBarUpdate", &TSessionForm::actStatusBarUpdateExecute},
-        {"actStatusBarTurn", &TSessionForm::actStatusBarTurnExecute},
-        {"actHintMode", &TSessionForm::actHintModeExecute},
-    };
-    for (const TEntry& entry : entries) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(entry.Name));
-        const auto handler = entry.Handler;
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    }
+    const auto index = static_cast<std::size_t>(command);
+    if (index < Commands.size())
+        (this->*Commands[index])();
 }
 
-QAction* TSessionForm::Action(const QString& name) const
+void TSessionForm::NewTask()
 {
-    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-}
-
-void TSessionForm::Run(const char* action)
-{
-    if (QAction* a = Action(QString::fromLatin1(action)))
-        a->trigger();
+    FTask->NewTask();
+    // A base that cannot make the text says why, once.
+    for (const std::string& report : FTask->Generator().TakeReports())
+        Services.Message(report);
 }
 
 void TSessionForm::RunSession()
 {
-    FTask->NewTask();
+    NewTask();
     if (FCourse)
         ShowCourseProgress();
     exec();
@@ -496,15 +443,14 @@ void TSessionForm::RunSession()
 bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtualKey,
                                 std::uint8_t character, bool down)
 {
-    if (!isActiveWindow())
-        return true;
-    if (!down)
-        return true;
     // A dead key is a typing key that types nothing yet; a key it does not
     // compose with types the dead key's character first, both timed at the
     // key that completes them.
     const TKXKeyboard::TTypedKey& typed = FKeyboard->Typed();
-    if (character != 0 || typed.DeadWaiting) {
+    const bool active = isActiveWindow();
+    const TKeyAction action =
+        SessionKeyAction({virtualKey, down, character != 0 || typed.DeadWaiting, active});
+    if (action.Use == TKeyUse::Type) {
         if (FTask->Position() < static_cast<int>(FTask->Text().size()))
             FStatistic->hide();
         if (typed.Accent != 0)
@@ -514,68 +460,12 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         HidePointer();
         return false;
     }
-    ShowPointer();
-    switch (virtualKey) {
-    case vkReturn:
-    case vkLeft:
-    case vkRight:
-        break;
-    case vkEscape:
-        Run("actExit");
-        break;
-    case vkPrior:
-        Run("actMetronomeUp");
-        Run("actStatusBarUpdate");
-        break;
-    case vkNext:
-        Run("actMetronomeDown");
-        Run("actStatusBarUpdate");
-        break;
-    case vkUp:
-        Run("actMonitorUp");
-        break;
-    case vkDown:
-        Run("actMonitorDown");
-        break;
-    case vkLWin:
-    case vkLControl:
-        Run("actToTray");
-        break;
-    case vkF1:
-        Run("actShowIntroduction");
-        break;
-    case vkF2:
-        Run("actOnOffMetronome");
-        Run("actStatusBarUpdate");
-        break;
-    case vkF3:
-        Run("actShowHideKeyboard");
-        break;
-    case vkF4:
-        Run("actShowStatistic");
-        break;
-    case vkF5:
-        Run("actChangeWorkspace");
-        break;
-    case vkF6:
-        Run("actStatusBarTurn");
-        break;
-    case vkF7:
-        Run("actHintMode");
-        break;
-    case vkF8:
-        Run("actShowSettings");
-        break;
-    case vkF10:
-        Run("actShowAbout");
-        break;
-    case vkF11:
-        Run("actNewTask");
-        break;
-    default:
-        return true;
-    }
-    return false;
+    // Any other key pressed in the session brings the pointer back.
+    if (active && down)
+        ShowPointer();
+    if (action.Use == TKeyUse::Command)
+        Execute(action.Command);
+    return action.Use == TKeyUse::Pass;
 }
 
 bool TSessionForm::CALLBACK_Mouse(int message)
@@ -584,7 +474,7 @@ bool TSessionForm::CALLBACK_Mouse(int message)
     const bool press = message == MouseMessage::LButtonDown ||
                        message == MouseMessage::RButtonDown || message == MouseMessage::MButtonDown;
     if (isVisible() && press && isActiveWindow())
-        Run("actShowIntroduction");
+        Execute(TSessionCommand::ShowIntroduction);
     return true;
 }
 
@@ -600,7 +490,8 @@ void TSessionForm::CALLBACK_TaskError()
 
 void TSessionForm::CALLBACK_MetronomeTick()
 {
-    MetronomeSounds->Play();
+    if (TSoundRing* ring = TickSounds.load(std::memory_order_acquire))
+        ring->Play();
 }
 
 void TSessionForm::CALLBACK_TaskComplete()
@@ -611,7 +502,8 @@ void TSessionForm::CALLBACK_TaskComplete()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const TTimingSpan span("task end");
     TTaskStatistic& statistic = FTask->Statistic();
-    statistic.Save(*FSaver);
+    if (const TResult saved = statistic.Save(*FSaver); !saved)
+        Services.Message(saved.ErrorText());
     FTasksTime += statistic.GetTaskTime();
     FTasksCount += 1;
     FCharsCount += statistic.GetKeyCount();
@@ -620,8 +512,8 @@ void TSessionForm::CALLBACK_TaskComplete()
     setUpdatesEnabled(false);
     FWallpaper->Next();
     FStatistic->UpdateAndShow();
-    Run("actStatusBarUpdate");
-    FTask->NewTask();
+    actStatusBarUpdateExecute();
+    NewTask();
     if (FCourse) {
         // The keystrokes of the task and an unlock are kept at once.
         SaveCourse();
@@ -647,7 +539,7 @@ void TSessionForm::done(int result)
     if (FSaver) {
         for (int unsaved = FSaver->Flush(); unsaved > 0; unsaved = FSaver->Flush()) {
             const QString text = GetMessage("ERR.TasksNotSaved").arg(unsaved);
-            if (!AskRetry(text.toStdString()))
+            if (!Services.Retry(text.toStdString()))
                 break;
         }
     }
@@ -661,10 +553,10 @@ void TSessionForm::actShowHideKeyboardExecute()
 
 void TSessionForm::actShowAboutExecute()
 {
-    if (SessionHooks().ShowAbout) {
+    if (Services.ShowAbout) {
         {
             const TKeyboardPause pause(*FKeyboard);
-            SessionHooks().ShowAbout(this);
+            Services.ShowAbout(this);
         }
         TakeFocusBack();
     }
@@ -672,10 +564,10 @@ void TSessionForm::actShowAboutExecute()
 
 void TSessionForm::actShowIntroductionExecute()
 {
-    if (SessionHooks().ShowIntroduction) {
+    if (Services.ShowIntroduction) {
         {
             const TKeyboardPause pause(*FKeyboard);
-            SessionHooks().ShowIntroduction(this, *User, false);
+            Services.ShowIntroduction(this, *User, false);
         }
         TakeFocusBack();
     }
@@ -686,15 +578,15 @@ void TSessionForm::actShowStatisticExecute()
     // The window reads the files: the tasks finished so far go to disk first
     // (what an earlier save could not write is tried once more).
     FSaver->Flush();
-    if (SessionHooks().ShowStatistic) {
-        SessionHooks().ShowStatistic(this, *User, *Base);
+    if (Services.ShowStatistic) {
+        Services.ShowStatistic(this, *User, *Base);
         TakeFocusBack();
     }
 }
 
 void TSessionForm::actShowSettingsExecute()
 {
-    if (!SessionHooks().ShowSettings)
+    if (!Services.ShowSettings)
         return;
     // The window shows what the session has now, and the session takes back
     // what the window saved: the same keys of the profile on both sides.
@@ -706,7 +598,7 @@ void TSessionForm::actShowSettingsExecute()
     bool saved = false;
     {
         const TKeyboardPause pause(*FKeyboard);
-        saved = SessionHooks().ShowSettings(this, *User);
+        saved = Services.ShowSettings(this, *User);
     }
     if (saved) {
         // The metronome's thread plays from a ring that is about to change.
@@ -720,7 +612,7 @@ void TSessionForm::actShowSettingsExecute()
         OpenSounds();
         if (ticking)
             FMetronome->Start();
-        Run("actStatusBarUpdate");
+        actStatusBarUpdateExecute();
     }
     TakeFocusBack();
 }
@@ -742,23 +634,26 @@ void TSessionForm::actOnOffMetronomeExecute()
         FMetronome->Stop();
     else
         FMetronome->Start();
+    actStatusBarUpdateExecute(); // the status bar shows the tempo, or "off"
 }
 
 void TSessionForm::actMetronomeUpExecute()
 {
     if (FMetronome->GetTempo() < 999)
         FMetronome->SetTempo(FMetronome->GetTempo() + 1);
+    actStatusBarUpdateExecute();
 }
 
 void TSessionForm::actMetronomeDownExecute()
 {
     if (FMetronome->GetTempo() > 10)
         FMetronome->SetTempo(FMetronome->GetTempo() - 1);
+    actStatusBarUpdateExecute();
 }
 
 void TSessionForm::actNewTaskExecute()
 {
-    FTask->NewTask();
+    NewTask();
     if (FCourse)
         ShowCourseProgress();
 }
@@ -799,16 +694,6 @@ void TSessionForm::actChangeWorkspaceExecute()
 {
     FWorkspaceType = SessionLayout::ChangeWorkspace(FWorkspaceType);
     UpdateLayout();
-}
-
-void TSessionForm::actCompileWorkspace0Execute()
-{
-    CompileWorkspace(0);
-}
-
-void TSessionForm::actCompileWorkspace1Execute()
-{
-    CompileWorkspace(1);
 }
 
 void TSessionForm::actStatusBarUpdateExecute()
@@ -903,7 +788,7 @@ void TSessionForm::UpdateLayout()
     // it goes back to its default, in the profile too, so that the next
     // layout and the next session find it mended.
     if (!SessionLayout::WorkAreaTop(FWindowPosition, bounds.height())) {
-        ShowMessage("ERROR [017]: Out of range");
+        Services.Message("ERROR [017]: Out of range");
         FWindowPosition = 0;
         User->Options().WriteInteger("SessionForm", "WindowPosition", FWindowPosition);
     }
@@ -911,11 +796,11 @@ void TSessionForm::UpdateLayout()
                       *SessionLayout::WorkAreaTop(FWindowPosition, bounds.height()));
 
     if (FWorkspaceType != 0 && FWorkspaceType != 1) {
-        ShowMessage("ERROR [018]: Out of range");
+        Services.Message("ERROR [018]: Out of range");
         FWorkspaceType = 0;
         User->Options().WriteInteger("SessionForm", "WorkspaceType", FWorkspaceType);
     }
-    Run(FWorkspaceType == 0 ? "actCompileWorkspace0" : "actCompileWorkspace1");
+    CompileWorkspace(FWorkspaceType);
 }
 
 void TSessionForm::CompileWorkspace(int type)
@@ -1025,10 +910,10 @@ void TSessionForm::FormActivate()
         return;
     PendingAutoShow = false;
     QCoreApplication::processEvents();
-    if (SessionHooks().ShowIntroduction) {
+    if (Services.ShowIntroduction) {
         {
             const TKeyboardPause pause(*FKeyboard);
-            SessionHooks().ShowIntroduction(this, *User, true);
+            Services.ShowIntroduction(this, *User, true);
         }
         TakeFocusBack();
     }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "session/SessionCommands.h"
+#include "session/SessionServices.h"
 #include "ui/MultilangForm.h"
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class QAction;
 class QListWidget;
 class QTimer;
 class TAudioDevice;
@@ -38,8 +40,9 @@ class TSessionForm : public TMultilangForm {
     Q_OBJECT
 
 public:
-    // The user and the base are lent for the life of the window.
-    TSessionForm(TUser* user, QWidget* owner, TKXBase* base);
+    // The user and the base are lent for the life of the window; the
+    // services say what the session may open and where its messages go.
+    TSessionForm(TUser* user, QWidget* owner, TKXBase* base, TSessionServices services = {});
     ~TSessionForm() override;
 
     TSessionForm(const TSessionForm&) = delete;
@@ -70,6 +73,8 @@ public:
     void CALLBACK_TaskComplete();
     // Called on the metronome's thread: only starts a loaded sound.
     void CALLBACK_MetronomeTick();
+    // Runs a command of the session, as its key or the status bar's clock does.
+    void Execute(TSessionCommand command);
 
     // What the session has counted since it began.
     std::int64_t TasksTime() const { return FTasksTime; }
@@ -94,12 +99,6 @@ public:
     TSoundRing& MetronomeRing() { return *MetronomeSounds; }
     QWidget& BasePanel() { return *pnBasePanel; }
     QWidget& WorkPanel() { return *pnWorkPanel; }
-    // The action of the given name ("actExit", "actToTray", ...), or null.
-    QAction* Action(const QString& name) const;
-
-    // Where the sounds are looked for: "Environment/Sounds/" under this folder
-    // (the program folder unless a test says otherwise).
-    static void SetSoundFolder(const std::string& programFolder);
     // The missing sound device is reported once per run; tests start over.
     static void ForgetSoundMessage();
 
@@ -117,7 +116,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void CreateActions();
     // Opens the device and the sounds unless the user turned sound off.
     void OpenSounds();
     void CloseSounds();
@@ -139,12 +137,12 @@ private:
     void actToTrayExecute();
     void actMonitorUpExecute();
     void actMonitorDownExecute();
-    void actCompileWorkspace0Execute();
-    void actCompileWorkspace1Execute();
     void actChangeWorkspaceExecute();
     void actStatusBarUpdateExecute();
     void actStatusBarTurnExecute();
     void actHintModeExecute();
+    // The next task, and what the generator could not do told.
+    void NewTask();
     // The task changed: the hint moves on, the figures are due.
     void TaskChanged();
     // The current task's speed and errors, when a key came since the last
@@ -157,10 +155,10 @@ private:
     QString CourseProgressText() const;
     void ShowCourseProgress();
     void TakeFocusBack();
-    void Run(const char* action);
 
     TUser* User;
     TKXBase* Base;
+    TSessionServices Services;
 
     QWidget* pnBasePanel = nullptr;
     QWidget* pnWorkPanel = nullptr;
@@ -173,6 +171,9 @@ private:
     std::unique_ptr<TSoundRing> ErrorSounds;
     std::unique_ptr<TSoundRing> MetronomeSounds;
     std::shared_ptr<TAudioDevice> Device;
+    // The ring the metronome's thread plays from: filled before the
+    // metronome can start, emptied after it has stopped.
+    std::atomic<TSoundRing*> TickSounds{nullptr};
 
     std::unique_ptr<TCourse> FCourse;
     std::unique_ptr<TTask> FTask;

@@ -6,7 +6,6 @@
 #include "shell/HelpBrowser.h"
 #include "shell/Modules.h"
 #include "shell/ProgramInfo.h"
-#include "shell/Settings.h"
 #include "shell/StartWidgets.h"
 
 #include <QAction>
@@ -61,7 +60,7 @@ std::string TIntroductionForm::ManualFile()
 
 bool TIntroductionForm::AutoShow(TUser& user)
 {
-    return ReadBoolOrDefault(user.Options(), Section, AutoShowKey, true);
+    return user.Options().ReadBool(Section, AutoShowKey, true);
 }
 
 bool TIntroductionForm::AutoShowChecked() const

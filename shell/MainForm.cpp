@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "common/Messages.h"
 #include "common/TimingTrace.h"
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
@@ -65,6 +66,17 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
                      QWidget* parent)
     : TMultilangForm(QStringLiteral("MainForm"), parent)
 {
+    // The second counts from here: what the window does next, and what the
+    // run can make ahead, is done while the timer runs.
+    Timer.setSingleShot(false);
+    // A coarse timer may fire up to 5 % early; the start window waits the
+    // full second.
+    Timer.setTimerType(Qt::PreciseTimer);
+    Timer.setInterval(1000);
+    connect(&Timer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
+    Timer.start();
+    TraceTiming("start timer set");
+
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     acRun = new QAction(this);
     acRun->setObjectName("acRun");
@@ -91,23 +103,15 @@ TMainForm::TMainForm(const std::string& programFolder, const std::string& userDa
     }
     OptionsStore =
         std::make_unique<TIniOptions>((fs::path(DataFolder) / "Options.ini").string(), true);
+    OptionsStore->SetFailureReporter([](const std::string& text) { ShowMessage(text); });
 
-    LoginFactory = [] { return std::make_unique<TLoginForm>(); };
-    ShowStartWindow = [this](TUser& user) {
-        TraceTiming("user logged in");
-        TStartForm start(this, user);
-        start.RunSessionHandler = SessionRunner(&start);
-        start.exec();
-        return start.SwitchUserRequested() ? TStartWindowEnd::SwitchUser : TStartWindowEnd::Closed;
+    UsersFactory = [] { return std::make_unique<TUsers>(); };
+    LoginFactory = [](std::unique_ptr<TUsers> users) {
+        return std::make_unique<TLoginForm>(std::move(users));
     };
 
-    Timer.setSingleShot(false);
-    // A coarse timer may fire up to 5 % early; the start window waits the
-    // full second.
-    Timer.setTimerType(Qt::PreciseTimer);
-    Timer.setInterval(1000);
-    connect(&Timer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
-    Timer.start();
+    // Once the message loop runs, the rest of the second is free.
+    QTimer::singleShot(0, this, &TMainForm::PrepareRun);
 }
 
 TMainForm::~TMainForm() = default;
@@ -151,16 +155,92 @@ void TMainForm::StartTimerTimer()
     emit Finished();
 }
 
+struct TMainForm::TPreparedRun {
+    std::unique_ptr<TUsers> Users; // handed to the login window when it is made
+    std::unique_ptr<TUser> User;   // none: the login window asks
+    std::unique_ptr<TLoginForm> Login;
+    std::unique_ptr<TStartForm> Start;
+};
+
+void TMainForm::PrepareRun()
+{
+    // Only ahead of the timer's own run, and only once.
+    if (RunStarted || Prepared || !Timer.isActive())
+        return;
+    const TTimingSpan span("run prepared");
+    auto prepared = std::make_unique<TPreparedRun>();
+    try {
+        // The same steps, in the same order, as the run would take at the
+        // timer; only sooner.
+        const std::string name = OptionsStore->ReadString(General, DefaultUserKey, "");
+        prepared->Users = UsersFactory();
+        prepared->User = TLoginForm::OpenRemembered(name, *prepared->Users);
+        if (!prepared->User) {
+            // Nobody to remember (the first start): the login window opens.
+            prepared->Login = LoginFactory(std::move(prepared->Users));
+            const TTimingSpan drawn("login window prepared");
+            prepared->Login->PrepareToShow();
+        } else if (!ShowStartWindow) {
+            prepared->Start = MakeStartWindow(*prepared->User);
+            const TTimingSpan drawn("start window prepared");
+            prepared->Start->PrepareToShow();
+        }
+    } catch (const std::exception&) {
+        // The run at the timer meets the same error and reports it then.
+        return;
+    }
+    Prepared = std::move(prepared);
+}
+
+std::unique_ptr<TStartForm> TMainForm::MakeStartWindow(TUser& user)
+{
+    auto start = std::make_unique<TStartForm>(this, user);
+    start->RunSessionHandler = SessionRunner(start.get());
+    return start;
+}
+
+TStartWindowEnd TMainForm::RunStartWindow(TUser& user, std::unique_ptr<TStartForm> prepared)
+{
+    if (ShowStartWindow)
+        return ShowStartWindow(user);
+    TraceTiming("user logged in");
+    const std::unique_ptr<TStartForm> start =
+        prepared ? std::move(prepared) : MakeStartWindow(user);
+    start->exec();
+    return start->SwitchUserRequested() ? TStartWindowEnd::SwitchUser : TStartWindowEnd::Closed;
+}
+
 void TMainForm::acRunExecute()
 {
-    const std::string name = OptionsStore->ReadString(General, DefaultUserKey, "");
-    std::unique_ptr<TLoginForm> login = LoginFactory();
-    std::unique_ptr<TUser> user = login->Login(name);
+    RunStarted = true;
+    const std::unique_ptr<TPreparedRun> prepared = std::move(Prepared);
+    std::unique_ptr<TUsers> users;
+    std::unique_ptr<TStartForm> start;
+    // Made first, deleted last: after the start window and the user.
+    std::unique_ptr<TLoginForm> login;
+    std::unique_ptr<TUser> user;
+    if (prepared) {
+        users = std::move(prepared->Users);
+        user = std::move(prepared->User);
+        login = std::move(prepared->Login);
+        start = std::move(prepared->Start);
+    } else {
+        const std::string name = OptionsStore->ReadString(General, DefaultUserKey, "");
+        users = UsersFactory();
+        user = TLoginForm::OpenRemembered(name, *users);
+    }
+    const auto loginWindow = [&]() -> TLoginForm& {
+        if (!login)
+            login = LoginFactory(std::move(users));
+        return *login;
+    };
+    if (!user)
+        user = loginWindow().Choose();
     if (!user)
         return;
-    while (ShowStartWindow(*user) == TStartWindowEnd::SwitchUser) {
+    while (RunStartWindow(*user, std::move(start)) == TStartWindowEnd::SwitchUser) {
         OptionsStore->WriteString(General, DefaultUserKey, user->GetName());
-        if (std::unique_ptr<TUser> chosen = login->Choose())
+        if (std::unique_ptr<TUser> chosen = loginWindow().Choose())
             user = std::move(chosen);
     }
     OptionsStore->WriteString(General, DefaultUserKey, user->GetName());

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 class QAction;
 class TIniOptions;
 class TLoginForm;
+class TStartForm;
 class TUser;
 class TUsers;
 
@@ -61,13 +63,18 @@ public:
     // The main flow: login, start window, the user's name written back. The
     // start window's user link goes back to the login window and on to the
     // start window of the user chosen there (of the same user when the login
-    // window is closed without a choice).
+    // window is closed without a choice). The login window is made only when
+    // someone has to choose in it.
     void acRunExecute();
     QTimer& StartTimer() { return Timer; }
 
-    // Makes the login window (tests give one over their own users folder).
-    std::function<std::unique_ptr<TLoginForm>()> LoginFactory;
-    // Shows the start window for the user, modally (tests replace it).
+    // Makes the list of users (tests give one over their own users folder).
+    std::function<std::unique_ptr<TUsers>()> UsersFactory;
+    // Makes the login window over the list of users.
+    std::function<std::unique_ptr<TLoginForm>(std::unique_ptr<TUsers> users)> LoginFactory;
+    // Shows the start window for the user, modally (tests replace it). Left
+    // empty, the program's own start window shows, made ahead while the start
+    // timer runs.
     std::function<TStartWindowEnd(TUser& user)> ShowStartWindow;
 
 signals:
@@ -75,11 +82,21 @@ signals:
     void Finished();
 
 private:
+    // What the main flow needs first, made while the start timer runs: the
+    // list of users, the remembered user and that user's start window, or
+    // (with no one to remember) the login window, ready to show.
+    struct TPreparedRun;
+
     void StartTimerTimer();
+    void PrepareRun();
+    TStartWindowEnd RunStartWindow(TUser& user, std::unique_ptr<TStartForm> prepared);
+    std::unique_ptr<TStartForm> MakeStartWindow(TUser& user);
 
     std::string DataFolder;
     std::string LastRefusal;
     std::unique_ptr<TIniOptions> OptionsStore;
     QTimer Timer;
     QAction* acRun = nullptr;
+    std::unique_ptr<TPreparedRun> Prepared;
+    bool RunStarted = false;
 };

@@ -5,11 +5,34 @@
 #include "persistence/User.h"
 #include "platform/Folders.h"
 #include "session/SessionForm.h"
-#include "session/SessionHooks.h"
 #include "shell/Modules.h"
 #include "shell/SettingsForm.h"
 #include "shell/ShellActions.h"
 #include "statistics_viewer/StatisticModule.h"
+
+namespace {
+
+// What a session of the program may open: the manual, the about box, the
+// statistics window and the settings. Its messages go to the program's
+// message boxes.
+TSessionServices ProgramSessionServices()
+{
+    TSessionServices services;
+    services.ShowIntroduction = [](QWidget* owner, TUser& user, bool automatic) {
+        ShowIntroduction(owner, user, automatic);
+    };
+    services.ShowAbout = [](QWidget* owner) { ShowAbout(owner); };
+    services.ShowStatistic = [](QWidget* owner, TUser& user, const TKXBase& base) {
+        const std::string layout = ProgramFolder() + "Modules/Languages/" + base.Name() + ".Layout";
+        ShowStatisticWindow(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
+    };
+    services.ShowSettings = [](QWidget* owner, TUser& user) {
+        return TSettingsForm::ShowFor(owner, user);
+    };
+    return services;
+}
+
+} // namespace
 
 TStartForm::TSessionRunner SessionRunner(QWidget* startWindow)
 {
@@ -17,27 +40,11 @@ TStartForm::TSessionRunner SessionRunner(QWidget* startWindow)
     // monitor of its first place, not a child of the hidden start window.
     (void)startWindow;
     return [](TUser& user, TKXBase& base, int level) {
-        TSessionForm session(&user, nullptr, &base);
+        TSessionForm session(&user, nullptr, &base, ProgramSessionServices());
         if (level == TStartForm::CourseLevel)
             session.StartCourse();
         else if (level != 0)
             session.Task().Generator().SetLevel(level);
         session.RunSession();
-    };
-}
-
-void InstallSessionHooks()
-{
-    TSessionHooks& hooks = SessionHooks();
-    hooks.ShowIntroduction = [](QWidget* owner, TUser& user, bool automatic) {
-        ShowIntroduction(owner, user, automatic);
-    };
-    hooks.ShowAbout = [](QWidget* owner) { ShowAbout(owner); };
-    hooks.ShowStatistic = [](QWidget* owner, TUser& user, const TKXBase& base) {
-        const std::string layout = ProgramFolder() + "Modules/Languages/" + base.Name() + ".Layout";
-        ShowStatisticWindow(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
-    };
-    hooks.ShowSettings = [](QWidget* owner, TUser& user) {
-        return TSettingsForm::ShowFor(owner, user);
     };
 }

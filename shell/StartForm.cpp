@@ -8,7 +8,6 @@
 #include "persistence/User.h"
 #include "platform/Folders.h"
 #include "shell/ProgramInfo.h"
-#include "shell/Settings.h"
 #include "shell/SettingsForm.h"
 #include "shell/Site.h"
 #include "shell/StartWidgets.h"
@@ -334,7 +333,9 @@ void TStartForm::LoadState(TIniOptions& options, const std::string& section)
     if (lbLanguage->count() > 0)
         lbLanguage->setCurrentRow(row);
 
-    const int level = ReadIntegerOrDefault(options, section, "Level", 4);
+    // A stored level that is no number (a hand-edited "Level=abc") reads as
+    // the default, as a missing one does.
+    const int level = options.ReadInteger(section, "Level", 4);
     // An exclusive group keeps one box checked; it lets go for "none".
     LevelGroup->setExclusive(false);
     for (QAbstractButton* box : LevelGroup->buttons())
@@ -388,7 +389,8 @@ QString TStartForm::SeasonalPicture(const QDateTime& when)
 void TStartForm::paintEvent(QPaintEvent* event)
 {
     TMultilangForm::paintEvent(event);
-    if (!DrawnSinceShow) {
+    // Drawn off screen (PrepareToShow) is not drawn on screen.
+    if (!DrawnSinceShow && isVisible()) {
         DrawnSinceShow = true;
         TraceTiming("start window drawn");
     }

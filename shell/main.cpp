@@ -2,7 +2,6 @@
 #include "platform/Application.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramInfo.h"
-#include "shell/SessionRunner.h"
 #include "ui/MessageBox.h"
 
 #include <QIcon>
@@ -30,16 +29,17 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QStringLiteral("kexora"));
     TApplication::setApplicationDisplayName(QString::fromLatin1(ProgramTitle));
     TApplication::setApplicationVersion(ProgramVersion());
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kexora-256.png")));
     // The windows of the run come and go one after another; the main window
     // says when the run is over.
     TApplication::setQuitOnLastWindowClosed(false);
     InstallMessageBoxHandler();
-    InstallSessionHooks();
 
     try {
         TMainForm mainForm;
         TraceTiming("main window made");
+        // Read while the start timer runs: only the windows shown after it
+        // need the icon.
+        TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kexora-256.png")));
         QObject::connect(&mainForm, &TMainForm::Finished, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         return TApplication::exec();
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
                               QString::fromStdString(error.Explanation()));
         return 1;
     } catch (const std::exception& error) {
-        TApplication::ShowError(error.what());
+        ShowErrorBox(error.what());
         return 1;
     }
 }

@@ -93,6 +93,9 @@ void TStatisticLoader::ReplayFile(const std::vector<TStatTask>& tasks, double st
     TTaskStatistic statistic(nullptr);
     statistic.SetClock([&running] { return running; });
     statistic.Reset();
+    // A task without counted intervals shows the tempo of the one before,
+    // in the file before too.
+    statistic.SetRememberedTempo(Tempo);
 
     double dateTime = startMs;
     int previousErrors = 0;
@@ -166,8 +169,10 @@ void TStatisticLoader::ReplayFile(const std::vector<TStatTask>& tasks, double st
 
         first = false;
         previousErrors = e;
+        statistic.RememberTempo();
         statistic.Reset();
     }
+    Tempo = statistic.RememberedTempo();
 }
 
 std::vector<std::string> TStatisticLoader::ListFiles(const std::string& folder)

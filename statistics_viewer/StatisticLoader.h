@@ -103,6 +103,7 @@ private:
     std::vector<TSkippedFile> SkippedFiles;
     std::uint64_t Keystrokes = 0;
     int Replayed = 0;
+    int Tempo = 0; // the tempo of the last task replayed that had one
 
     TStatisticFile Reader;
     std::vector<TStatTask> Parsed;

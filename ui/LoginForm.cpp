@@ -26,6 +26,15 @@ constexpr int FolderNameRole = Qt::UserRole;
 constexpr int ClientWidth = 261;
 constexpr int ClientHeight = 252;
 constexpr int LargeIconSize = 32;
+
+// The chosen user, whose profile tells the user once, in a message box, when
+// it cannot be written.
+std::unique_ptr<TUser> OpenUser(const std::string& name, TUsers& users)
+{
+    auto user = std::make_unique<TUser>(name, users);
+    user->Options().SetFailureReporter([](const std::string& text) { ShowMessage(text); });
+    return user;
+}
 } // namespace
 
 TLoginForm::TLoginForm(QWidget* parent) : TLoginForm(std::make_unique<TUsers>(), parent) {}
@@ -117,13 +126,18 @@ void TLoginForm::DeclareMessages()
 
 std::unique_ptr<TUser> TLoginForm::Login(const std::string& defaultName)
 {
-    const std::string name = TUser::TrimName(defaultName);
-    if (!name.empty() && TUser::CheckName(name).empty()) {
-        User = std::make_unique<TUser>(name, *Users);
-        return std::move(User);
-    }
+    if (std::unique_ptr<TUser> remembered = OpenRemembered(defaultName, *Users))
+        return remembered;
     // No usable remembered name: let the user choose.
     return Choose();
+}
+
+std::unique_ptr<TUser> TLoginForm::OpenRemembered(const std::string& defaultName, TUsers& users)
+{
+    const std::string name = TUser::TrimName(defaultName);
+    if (name.empty() || !TUser::CheckName(name).empty())
+        return nullptr;
+    return OpenUser(name, users);
 }
 
 std::unique_ptr<TUser> TLoginForm::Choose()
@@ -178,7 +192,7 @@ void TLoginForm::ChooseUser(const QListWidgetItem* item)
         return;
     try {
         const QByteArray folderName = item->data(FolderNameRole).toByteArray();
-        User = std::make_unique<TUser>(folderName.toStdString(), *Users);
+        User = OpenUser(folderName.toStdString(), *Users);
     } catch (const std::invalid_argument& error) {
         ShowMessage(error.what());
         return;

@@ -35,6 +35,11 @@ public:
     // first start) the window is shown so that the user picks or creates a
     // profile; closing it without a choice returns none.
     std::unique_ptr<TUser> Login(const std::string& defaultName);
+    // The first half of Login, without a window: the profile of the trimmed
+    // default name in the list of users, or none when the name is empty or
+    // cannot be a user's. The start-up logs the remembered user in this way
+    // and makes the window only when someone has to choose in it.
+    static std::unique_ptr<TUser> OpenRemembered(const std::string& defaultName, TUsers& users);
     // Shows the window for a choice; none when it is closed without one.
     std::unique_ptr<TUser> Choose();
 

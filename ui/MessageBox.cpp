@@ -1,6 +1,7 @@
 #include "ui/MessageBox.h"
 
 #include "common/Messages.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,8 +19,15 @@ void ShowBox(const QString& text)
 
 } // namespace
 
+void ShowErrorBox(const std::string& text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                          QString::fromStdString(text));
+}
+
 void InstallMessageBoxHandler()
 {
+    TApplication::SetErrorReporter(ShowErrorBox);
     SetMessageHandler([](const std::string& text) {
         const QString message = QString::fromStdString(text);
         QCoreApplication* application = QCoreApplication::instance();

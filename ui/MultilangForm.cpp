@@ -334,6 +334,12 @@ void TMultilangForm::FormLanguageUpdate()
     setUpdatesEnabled(wasUpdating);
 }
 
+void TMultilangForm::PrepareToShow()
+{
+    grab();
+    winId();
+}
+
 std::optional<QString> TMultilangForm::LanguageText(const std::string& key) const
 {
     return Lookup ? Lookup(key) : std::nullopt;

@@ -57,6 +57,11 @@ public:
     // Forgets the language file (tests start from a clean state with it).
     static void ClearLanguageFile();
 
+    // Gets a hidden window ready to show at once: everything in it drawn once
+    // off screen (fonts, style sheets, pictures) and its native window made,
+    // so that showing it only maps it and paints from warm caches.
+    void PrepareToShow();
+
 protected:
     // DeclareMessages(), then FormLanguageUpdate(): called once by every window
     // at the end of its constructor, when its components exist.

@@ -5,6 +5,10 @@ Runs the program of PROGRAM_DIR (a folder made by `cmake --install`) RUNS
 times on a private Xvfb display, each time from a fresh copy of the folder
 with a fresh profile, and reports the medians of:
 
+  launch:        from the launch to the start window mapped on the X server
+                 (seen on the server's root window), less the one second the
+                 start timer waits;
+  start timer:   how long the start timer took from being set to firing;
   start window:  from the one-second start timer firing to the start window
                  drawn (the program's own KEXORA_TRACE_TIMING trace);
   session start: from Enter in the start window to the first task drawn, with
@@ -16,12 +20,16 @@ with a fresh profile, and reports the medians of:
 Usage: measure_program.py PROGRAM_DIR [RUNS]   (needs Xvfb and xdotool)
 """
 
+import ctypes
+import ctypes.util
 import os
+import select
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -57,6 +65,57 @@ def trace(path):
     return points
 
 
+class MapWatch:
+    """Notes the time (time.monotonic()) at which each top-level window is
+    mapped on DISPLAY, from the root window's substructure events."""
+
+    MAP_NOTIFY = 19
+    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        for name in ("XSync",):
+            getattr(self.x, name).argtypes = [ctypes.c_void_p, ctypes.c_int]
+        for name in ("XPending", "XConnectionNumber", "XCloseDisplay"):
+            getattr(self.x, name).argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open the display {display}")
+        root = self.x.XDefaultRootWindow(self.display)
+        self.x.XSelectInput(self.display, root, self.SUBSTRUCTURE_NOTIFY_MASK)
+        self.x.XSync(self.display, 0)
+        self.maps = []
+        self.stopping = False
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _watch(self):
+        # XMapEvent: type, serial, send_event, display, event, window,
+        # override_redirect, each in a slot of 8 bytes.
+        event = (ctypes.c_long * 24)()
+        fd = self.x.XConnectionNumber(self.display)
+        while not self.stopping:
+            while self.x.XPending(self.display):
+                self.x.XNextEvent(self.display, event)
+                if event[0] & 0xFFFFFFFF == self.MAP_NOTIFY and not event[6] & 0xFFFFFFFF:
+                    self.maps.append(time.monotonic())
+            select.select([fd], [], [], 0.05)
+
+    def first_map_after(self, moment):
+        return next((t for t in list(self.maps) if t >= moment), None)
+
+    def close(self):
+        self.stopping = True
+        self.thread.join()
+        self.x.XCloseDisplay(self.display)
+
+
 def resident_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -65,7 +124,7 @@ def resident_mb(pid):
     return 0.0
 
 
-def one_run(source, env, work):
+def one_run(source, env, work, watch):
     folder = os.path.join(work, "program")
     shutil.rmtree(folder, ignore_errors=True)
     shutil.copytree(source, folder, symlinks=True)
@@ -74,6 +133,7 @@ def one_run(source, env, work):
         f.write("[GENERAL]\r\nDefaultUser.Name=Bench\r\n")
     log = os.path.join(work, "trace.log")
     with open(log, "w") as out:
+        launched = time.monotonic()
         program = subprocess.Popen([os.path.join(folder, "kexora")], cwd=folder, env=env,
                                    stdout=subprocess.DEVNULL, stderr=out)
     pid = str(program.pid)
@@ -88,6 +148,7 @@ def one_run(source, env, work):
     try:
         wait_until("the start window", lambda: "start window drawn" in trace(log))
         start = wait_until("the start window on screen", lambda: window("^Kexora$"))[0]
+        mapped = wait_until("the start window mapped", lambda: watch.first_map_after(launched))
         rss_start = resident_mb(program.pid)
         xdotool("windowfocus", "--sync", start)
         xdotool("key", "Return")
@@ -104,7 +165,11 @@ def one_run(source, env, work):
         time.sleep(0.3)
         rss_typing = resident_mb(program.pid)
         points = trace(log)
-        return (points["start window drawn"] - points["start timer"],
+        return ((mapped - launched) * 1000.0 - 1000.0,
+                # Builds that do not trace the setting set it as the main
+                # window is made.
+                points["start timer"] - points.get("start timer set", points["main window made"]),
+                points["start window drawn"] - points["start timer"],
                 points["first task drawn"] - points["start pressed"], rss_start, rss_session,
                 rss_typing)
     finally:
@@ -125,8 +190,13 @@ def main():
     work = tempfile.mkdtemp(prefix="kexora-measure-")
     try:
         env = traced_environment(work, display)
-        results = [one_run(source, env, work) for _ in range(runs)]
-        names = ["start timer -> start window drawn (ms)", "Enter -> first task drawn (ms)",
+        watch = MapWatch(display)
+        try:
+            results = [one_run(source, env, work, watch) for _ in range(runs)]
+        finally:
+            watch.close()
+        names = ["launch -> start window mapped, less 1 s (ms)", "start timer set -> fired (ms)",
+                 "start timer -> start window drawn (ms)", "Enter -> first task drawn (ms)",
                  "VmRSS at the start window (MB)", "VmRSS in the session, manual open (MB)",
                  "VmRSS in the session, typing (MB)"]
         for index, name in enumerate(names):

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     // The tick path: record the time, start the sound, record its cost.
     std::vector<std::int64_t> tickTimes(ticks), playCosts(ticks);
     std::atomic<int> count = 0;
-    TMetronome::SetTickHandler([&] {
+    TMetronome metronome(tempo, [&] {
         const int n = count.load(std::memory_order_relaxed);
         if (n >= ticks)
             return;
@@ -164,15 +164,12 @@ int main(int argc, char** argv)
         playCosts[n] = NowNs() - at;
         count.store(n + 1, std::memory_order_release);
     });
-
-    TMetronome metronome(tempo);
     const std::int64_t period = std::int64_t(TMetronome::PeriodMilliseconds(tempo)) * 1000000;
     const std::int64_t start = NowNs();
     metronome.Start();
     while (count.load(std::memory_order_acquire) < ticks)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     metronome.Stop();
-    TMetronome::SetTickHandler(nullptr);
 
     // Deviation of tick n from start + n × period, in microseconds.
     std::vector<double> deviations, intervals;

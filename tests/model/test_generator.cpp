@@ -1,6 +1,5 @@
 #include "support/ModelFixtures.h"
 
-#include "common/Messages.h"
 #include "common/Random.h"
 #include "model/KXGenerator.h"
 #include "support/CraftedBases.h"
@@ -32,18 +31,6 @@ std::map<std::string, long long> SampleCounts()
     return counts;
 }
 
-class MessageCatcher {
-public:
-    MessageCatcher()
-    {
-        Previous = SetMessageHandler([this](const std::string& t) { Seen.push_back(t); });
-    }
-    ~MessageCatcher() { SetMessageHandler(Previous); }
-    std::vector<std::string> Seen;
-
-private:
-    TMessageHandler Previous;
-};
 } // namespace
 
 TEST(Generator, LevelAndWeightsAreClamped)
@@ -191,12 +178,14 @@ TEST(Generator, MalformedTreeGivesUpWithOneMessage)
     TBaseStructure* c = base.Root()->ChildElement()->ChildElement()->ChildElement();
     delete c; // cuts the chain below "ab"
 
-    MessageCatcher messages;
     TKXGenerator gen(&base);
     EXPECT_EQ(gen.MakeText(10), "");
     EXPECT_FALSE(gen.ErrorText().empty());
     EXPECT_EQ(gen.MakeText(10), "");
-    EXPECT_EQ(messages.Seen, std::vector<std::string>{"TXKGenerator: Logic error!"});
+    // Told once for both texts, and never again.
+    EXPECT_EQ(gen.TakeReports(), std::vector<std::string>{"TXKGenerator: Logic error!"});
+    EXPECT_EQ(gen.MakeText(10), "");
+    EXPECT_TRUE(gen.TakeReports().empty());
 
     TKXBase zero;
     ASSERT_TRUE(zero.Load(WriteCountsBase(dir, "Zero.Base", {{"a", 1}}, 1)));
@@ -213,7 +202,7 @@ TEST(Generator, MalformedTreeGivesUpWithOneMessage)
     TKXGenerator none(nullptr);
     EXPECT_EQ(none.NextChar(), 0);
     EXPECT_EQ(none.MakeText(2), "");
-    EXPECT_EQ(messages.Seen.back(), "Generator::Base Error");
+    EXPECT_EQ(none.TakeReports(), std::vector<std::string>{"Generator::Base Error"});
 }
 
 // However a base is shaped, one text costs a bounded number of tree steps:
@@ -227,7 +216,6 @@ TEST(Generator, WorkPerTextIsBoundedForAnyShape)
     TKXBase base;
     ASSERT_TRUE(base.Load(path)) << base.ErrorText();
 
-    MessageCatcher messages;
     TKXGenerator gen(&base);
     for (int length : {1, 78, 300}) {
         SCOPED_TRACE(length);

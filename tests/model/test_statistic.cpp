@@ -1,6 +1,6 @@
 #include "support/ModelFixtures.h"
 
-#include "common/Messages.h"
+#include "model/StatisticSaver.h"
 #include "model/TaskStatistic.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +74,32 @@ TEST(Statistic, FiguresOfWorkedExamples)
 
 TEST(Statistic, TaskWithoutCountedIntervalsShowsTheRememberedTempo)
 {
-    TTaskStatistic first(nullptr);
-    Replay(first, Even(5, 250));
-    const int tempo = first.GetTempo();
+    TTaskStatistic session(nullptr);
+    Replay(session, Even(5, 250));
+    const int tempo = session.GetTempo();
     EXPECT_EQ(tempo, 239);
+    // Reading the tempo remembers nothing: a task left unfinished does not
+    // count (each replay is a new task).
+    Replay(session, {{1234, 'a', 'a'}});
+    EXPECT_EQ(session.GetTempo(), 0);
 
-    TTaskStatistic other(nullptr); // the remembered value is shared by all objects
+    Replay(session, Even(5, 250));
+    session.RememberTempo(); // the task is finished
+    Replay(session, {{1234, 'a', 'a'}});
+    EXPECT_EQ(session.GetKeyCount(), 1);
+    EXPECT_EQ(session.GetTaskTime(), 0);
+    EXPECT_EQ(session.GetProficiency(), 0);
+    EXPECT_EQ(session.GetStability(), 0.0);
+    EXPECT_EQ(session.GetTempo(), tempo);
+    // A finished task without intervals keeps what was remembered.
+    session.RememberTempo();
+    EXPECT_EQ(session.RememberedTempo(), tempo);
+
+    // Another object knows nothing of it until it is carried over.
+    TTaskStatistic other(nullptr);
     Replay(other, {{1234, 'a', 'a'}});
-    EXPECT_EQ(other.GetKeyCount(), 1);
-    EXPECT_EQ(other.GetTaskTime(), 0);
-    EXPECT_EQ(other.GetProficiency(), 0);
-    EXPECT_EQ(other.GetStability(), 0.0);
+    EXPECT_EQ(other.GetTempo(), 0);
+    other.SetRememberedTempo(session.RememberedTempo());
     EXPECT_EQ(other.GetTempo(), tempo);
 }
 
@@ -250,7 +265,9 @@ TEST(Statistic, SaveFailuresLoseNothing)
     TTaskStatistic stat(&blocked);
     stat.Reset();
     stat.AddKeystroke(0, 'a', 'a');
-    EXPECT_THROW(stat.Save(), std::runtime_error);
+    const TResult failed = stat.Save();
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.ErrorText().find("Statistic"), std::string::npos) << failed.ErrorText();
     EXPECT_EQ(stat.Lines().size(), 2u);
 
     // Saved once, then the folder turns read-only: the old file stays whole.
@@ -273,11 +290,8 @@ TEST(Statistic, SaveFailuresLoseNothing)
         {
             if (::geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 std::_Exit(10);
-            try {
-                good.Save();
+            if (good.Save())
                 std::_Exit(1);
-            } catch (const std::runtime_error&) {
-            }
             if (ReadBytes(good.GetFileName()) != before)
                 std::_Exit(2);
             if (good.Lines().empty())
@@ -291,12 +305,14 @@ TEST(Statistic, SaveFailuresLoseNothing)
     EXPECT_EQ(ReadBytes(good.GetFileName()), before + "20\tb\tb\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(good.GetFolder()), fs::directory_iterator()), 1);
 
-    // Without a user folder there is nowhere to save: a message, no file.
-    std::string seen;
-    TMessageHandler previous = SetMessageHandler([&](const std::string& t) { seen = t; });
+    // Without a user folder there is nowhere to save: an error to show, no
+    // file, and nothing handed to a saver.
     TTaskStatistic nowhere(nullptr);
     nowhere.Reset();
-    nowhere.Save();
-    SetMessageHandler(previous);
-    EXPECT_EQ(seen, "Error [92ED706F]: Can't save user data!");
+    nowhere.AddKeystroke(0, 'a', 'a');
+    EXPECT_EQ(nowhere.Save().ErrorText(), "Error [92ED706F]: Can't save user data!");
+    TStatisticSaver saver(dir.File("Saver"), std::chrono::system_clock::now());
+    EXPECT_EQ(nowhere.Save(saver).ErrorText(), "Error [92ED706F]: Can't save user data!");
+    EXPECT_EQ(saver.Flush(), 0);
+    EXPECT_FALSE(fs::exists(dir.File("Saver")));
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -60,10 +61,12 @@ TEST_F(IniOptionsTest, MissingFolderReturnsDefaultAndReportsIt)
 
 TEST_F(IniOptionsTest, AFileThatCannotBeWrittenIsToldOnceInTheLifeOfItsStore)
 {
-    TMessageCapture told;
+    std::vector<std::string> told;
+    const auto tell = [&](const std::string& text) { told.push_back(text); };
     const std::string profileFile = Folder / "absent/Profile.ini";
     {
         TIniOptions profile(profileFile, true);
+        profile.SetFailureReporter(tell);
         // The tempo changed in a session, a default read back, the window's
         // settings written together: each fails, the user hears of it once.
         profile.WriteInteger("SessionForm", "Metronome.Tempo", 46);
@@ -75,24 +78,34 @@ TEST_F(IniOptionsTest, AFileThatCannotBeWrittenIsToldOnceInTheLifeOfItsStore)
         }
         EXPECT_EQ(profile.GetLastError(), "Error while inifile writing");
         profile.WriteInteger("SessionForm", "Metronome.Tempo", 47);
-        ASSERT_EQ(told.Texts.size(), 1u);
-        EXPECT_NE(told.Texts[0].find(profileFile), std::string::npos) << told.Texts[0];
+        EXPECT_EQ(told, std::vector<std::string>{"Can't save the settings in " + profileFile +
+                                                 ": the file cannot be written. Settings "
+                                                 "changed now will not be kept."});
     }
     // Another store (the next run of the program) tells it again, also when
     // its first failure is at the end of a deferred scope.
     TIniOptions options(Folder / "absent/Options.ini", true);
+    options.SetFailureReporter(tell);
     {
         const TDeferredWrites together(options);
         options.WriteString("MainForm", "DefaultUser.Name", "Ann");
     }
     options.WriteString("MainForm", "DefaultUser.Name", "Ben");
-    ASSERT_EQ(told.Texts.size(), 2u);
-    EXPECT_NE(told.Texts[1].find("Options.ini"), std::string::npos) << told.Texts[1];
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[1].find("Options.ini"), std::string::npos) << told[1];
     // A store that never writes has nothing to tell.
     TIniOptions info(Folder / "absent/English.Info", false);
+    info.SetFailureReporter(tell);
     info.WriteString("GENERAL", "AverageWordLength", "5");
     EXPECT_EQ(info.ReadFloat("GENERAL", "AverageWordLength", 1.0), 1.0);
-    EXPECT_EQ(told.Texts.size(), 2u);
+    EXPECT_EQ(told.size(), 2u);
+    // Without a reporter a failure is only in the store's last error, and
+    // nothing goes to the program's messages.
+    TMessageCapture elsewhere;
+    TIniOptions unreported(Folder / "absent/Other.ini", true);
+    unreported.WriteString("MainForm", "DefaultUser.Name", "Ann");
+    EXPECT_EQ(unreported.GetLastError(), "Error while inifile writing");
+    EXPECT_TRUE(elsewhere.Texts.empty());
 }
 
 TEST_F(IniOptionsTest, ReadOnlyStoreNeverWrites)

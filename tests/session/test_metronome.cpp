@@ -36,29 +36,29 @@ TEST(Metronome, TempoAndPeriodArithmetic)
         {1000000, 1000000, 1},
     };
     for (const auto& c : cases) {
-        TMetronome constructed(c.Given);
+        TMetronome constructed(c.Given, nullptr);
         EXPECT_EQ(constructed.GetTempo(), c.Tempo) << c.Given;
         EXPECT_FALSE(constructed.IsActive()) << c.Given;
-        TMetronome set(45);
+        TMetronome set(45, nullptr);
         set.SetTempo(c.Given);
         EXPECT_EQ(set.GetTempo(), c.Tempo) << c.Given;
         EXPECT_EQ(TMetronome::PeriodMilliseconds(c.Given), c.PeriodMs) << c.Given;
     }
 }
 
-// Counts ticks of the program-wide handler and lets the test wait for them.
+// Counts the ticks of the metronomes it gives its handler and lets the test
+// wait for them.
 class MetronomeTicks : public testing::Test {
 protected:
-    void SetUp() override
+    TMetronome::TTickHandler Counter()
     {
-        TMetronome::SetTickHandler([this] {
+        return [this] {
             std::lock_guard lock(Mutex);
             ++Ticks;
             TickThread = std::this_thread::get_id();
             Changed.notify_all();
-        });
+        };
     }
-    void TearDown() override { TMetronome::SetTickHandler(nullptr); }
 
     bool WaitForTicks(int count)
     {
@@ -79,8 +79,8 @@ protected:
 
 TEST_F(MetronomeTicks, StartedMetronomeCallsTheHandlerOnAnotherThread)
 {
-    TMetronome metronome(60000); // a tick every millisecond
-    metronome.Stop();            // never started: nothing happens
+    TMetronome metronome(60000, Counter()); // a tick every millisecond
+    metronome.Stop();                       // never started: nothing happens
     EXPECT_FALSE(metronome.IsActive());
     ASSERT_TRUE(metronome.Start());
     EXPECT_TRUE(metronome.IsActive());
@@ -93,7 +93,7 @@ TEST_F(MetronomeTicks, StartedMetronomeCallsTheHandlerOnAnotherThread)
 
 TEST_F(MetronomeTicks, SetTempoWhileStoppedOnlyStoresAndStartUsesIt)
 {
-    TMetronome metronome(1); // a minute between ticks
+    TMetronome metronome(1, Counter()); // a minute between ticks
     metronome.SetTempo(60000);
     EXPECT_FALSE(metronome.IsActive());
     EXPECT_EQ(TickCount(), 0);
@@ -103,7 +103,7 @@ TEST_F(MetronomeTicks, SetTempoWhileStoppedOnlyStoresAndStartUsesIt)
 
 TEST_F(MetronomeTicks, SetTempoWhileRunningRestartsAtTheNewPeriod)
 {
-    TMetronome metronome(1);
+    TMetronome metronome(1, Counter());
     ASSERT_TRUE(metronome.Start());
     metronome.SetTempo(30000);
     EXPECT_TRUE(metronome.IsActive());
@@ -120,17 +120,17 @@ TEST_F(MetronomeTicks, NoTickAfterStopOrDestruction)
 {
     std::atomic<bool> over = false;
     std::atomic<bool> late = false;
-    TMetronome::SetTickHandler([&] {
+    const auto handler = [&] {
         if (over)
             late = true;
         std::lock_guard lock(Mutex);
         ++Ticks;
         Changed.notify_all();
-    });
+    };
     for (int round = 0; round < 20; ++round) {
         over = false;
         {
-            TMetronome metronome(60000);
+            TMetronome metronome(60000, handler);
             ASSERT_TRUE(metronome.Start());
             ASSERT_TRUE(WaitForTicks(round + 1));
             if (round % 2 == 0)
@@ -143,14 +143,30 @@ TEST_F(MetronomeTicks, NoTickAfterStopOrDestruction)
     }
 }
 
-TEST(Metronome, AnUnassignedHandlerIsNotCalled)
+TEST(Metronome, AnEmptyHandlerMakesASilentMetronome)
 {
-    TMetronome::SetTickHandler(nullptr);
-    EXPECT_FALSE(TMetronome::TickHandler());
-    TMetronome metronome(60000);
+    TMetronome metronome(60000, nullptr);
     ASSERT_TRUE(metronome.Start());
     std::this_thread::sleep_for(5ms);
     metronome.Stop();
+}
+
+// Each metronome calls its own handler: two at once do not share ticks.
+TEST(Metronome, EachMetronomeTicksItsOwnHandler)
+{
+    std::atomic<int> fast = 0;
+    std::atomic<int> slow = 0;
+    TMetronome ticking(60000, [&] { ++fast; });
+    TMetronome waiting(1, [&] { ++slow; }); // a minute between ticks
+    ASSERT_TRUE(ticking.Start());
+    ASSERT_TRUE(waiting.Start());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (fast < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ticking.Stop();
+    EXPECT_GE(fast, 3);
+    waiting.Stop();
+    EXPECT_EQ(slow, 0);
 }
 
 } // namespace

@@ -13,13 +13,12 @@
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
 #include "session/Metronome.h"
-#include "session/SessionHooks.h"
+#include "support/FakeSessionServices.h"
 #include "support/KeyDriver.h"
 #include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -70,7 +69,7 @@ protected:
 
     void Open()
     {
-        Form = std::make_unique<TSessionForm>(User.get(), nullptr, &Base);
+        Form = std::make_unique<TSessionForm>(User.get(), nullptr, &Base, Fake.Services());
         Clicks = Errors = 0;
         Form->ClickRing().Clear();
         Form->ErrorRing().Clear();
@@ -129,7 +128,8 @@ protected:
     }
 
     TTempFolder Folder;
-    TMessageCapture Messages; // the missing sound device, among others
+    TFakeSessionServices Fake; // the windows opened, the messages shown
+    TMessageCapture Elsewhere; // messages that did not go through the session's services
     TKXBase Base;
     std::unique_ptr<TUsers> Users;
     std::unique_ptr<TUser> User;
@@ -178,9 +178,9 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     // Without a sound device: one message, when the session opened, and no
     // further one however many sounds the task asked for.
     const bool silent = !TAudioDevice::OpenDefault();
-    ASSERT_EQ(Messages.Texts.size(), silent ? 1u : 0u);
+    ASSERT_EQ(Fake.Messages.size(), silent ? 1u : 0u);
     if (silent) {
-        EXPECT_EQ(Messages.Texts[0].rfind("Error opening sound device", 0), 0u);
+        EXPECT_EQ(Fake.Messages[0].rfind("Error opening sound device", 0), 0u);
     }
 
     // A key without a character leaves the panel; the next typing key hides it.
@@ -272,24 +272,15 @@ TEST_F(SessionFormTest, CommandKeys)
     EXPECT_FALSE(Form->Metronome().IsActive());
 }
 
-TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheHooks)
+TEST_F(SessionFormTest, ManualAboutAndStatisticsOpenThroughTheServices)
 {
-    std::vector<std::string> opened;
-    TSessionHooks& hooks = SessionHooks();
-    const TSessionHooks previous = hooks;
-    hooks.ShowIntroduction = [&](QWidget*, TUser& user, bool automatic) {
-        opened.push_back(std::string(automatic ? "auto manual for " : "manual for ") +
-                         user.GetName());
-    };
-    hooks.ShowAbout = [&](QWidget*) { opened.push_back("about"); };
-    hooks.ShowStatistic = [&](QWidget*, TUser&, const TKXBase& base) {
-        opened.push_back("statistics of " + base.Name());
-    };
     // A new session opens the manual once, when its window becomes active.
+    Fake.Opened.clear();
     OpenEveryWindow();
-    hooks = previous;
-    EXPECT_EQ(opened, (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
-                                                "statistics of Home", "manual for Ann"}));
+    EXPECT_EQ(Fake.Opened,
+              (std::vector<std::string>{"auto manual for Ann", "manual for Ann", "about",
+                                        "statistics of Home", "manual for Ann"}));
+    EXPECT_TRUE(Elsewhere.Texts.empty()) << Elsewhere.Texts[0];
 }
 
 // While the manual or the about box is open over the session, the on-screen
@@ -310,15 +301,9 @@ TEST_F(SessionFormTest, TheKeyboardRestsWhileTheManualOrTheAboutBoxIsOpen)
         opened.push_back(window + (Form->Keyboard().Enabled ? " enabled" : " disabled") +
                          (swallowed ? " swallowed" : " passed") + (drawn ? " drawn" : ""));
     };
-    TSessionHooks& hooks = SessionHooks();
-    const TSessionHooks previous = hooks;
-    hooks.ShowIntroduction = [&](QWidget*, TUser&, bool automatic) {
-        typeInside(automatic ? "auto manual" : "manual");
-    };
-    hooks.ShowAbout = [&](QWidget*) { typeInside("about"); };
-    hooks.ShowStatistic = nullptr;
+    Fake.OnIntroduction = [&](bool automatic) { typeInside(automatic ? "auto manual" : "manual"); };
+    Fake.OnAbout = [&] { typeInside("about"); };
     OpenEveryWindow();
-    hooks = previous;
     EXPECT_EQ(opened,
               (std::vector<std::string>{"auto manual disabled passed", "manual disabled passed",
                                         "about disabled passed", "manual disabled passed"}));
@@ -336,16 +321,13 @@ TEST_F(SessionFormTest, TheStatisticsWindowReadsEveryTaskFinishedBeforeIt)
     TypeRest();
     fs::remove(StatisticFolder());
     std::vector<std::size_t> lines;
-    TSessionHooks& hooks = SessionHooks();
-    const TSessionHooks previous = hooks;
-    hooks.ShowStatistic = [&](QWidget*, TUser&, const TKXBase&) {
+    Fake.OnStatistic = [&] {
         for (const fs::path& file : StatFiles()) {
             const std::string saved = ReadBytes(file);
             lines.push_back(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')));
         }
     };
     Keys->Tap(62); // F4
-    hooks = previous;
     EXPECT_EQ(lines, std::vector<std::size_t>{79});
 }
 
@@ -358,22 +340,20 @@ TEST_F(SessionFormTest, TheMissingSoundDeviceIsReportedOncePerRunWithTheWayToTur
     Keys.reset();
     Form.reset();
     Open();
-    ASSERT_EQ(Messages.Texts.size(), silent ? 1u : 0u) << "three sessions, one message at most";
+    ASSERT_EQ(Fake.Messages.size(), silent ? 1u : 0u) << "three sessions, one message at most";
     if (silent) {
-        EXPECT_NE(Messages.Texts[0].find("\"Play sounds\" in the settings (F8"), std::string::npos)
-            << Messages.Texts[0];
+        EXPECT_NE(Fake.Messages[0].find("\"Play sounds\" in the settings (F8"), std::string::npos)
+            << Fake.Messages[0];
     }
 }
 
 TEST_F(SessionFormTest, F8OpensTheSettingsOnTheSessionsOwnKeys)
 {
-    TSessionHooks& hooks = SessionHooks();
-    const TSessionHooks previous = hooks;
     Keys->Tap(-73); // Page Up: 46
     std::string seen;
     bool keyboardEnabled = true;
     bool save = true;
-    hooks.ShowSettings = [&](QWidget*, TUser& user) {
+    Fake.OnSettings = [&](TUser& user) {
         // The window finds what the session has now.
         seen = user.Options().ReadString("SessionForm", "Metronome.Tempo", "");
         keyboardEnabled = Form->Keyboard().Enabled;
@@ -397,7 +377,6 @@ TEST_F(SessionFormTest, F8OpensTheSettingsOnTheSessionsOwnKeys)
     save = false;
     Keys->Tap(-73); // Page Up: 121
     Keys->Tap(66);
-    hooks = previous;
     EXPECT_EQ(Form->Metronome().GetTempo(), 121);
 }
 
@@ -455,17 +434,17 @@ TEST_F(SessionFormTest, HandEditedSettingsNeverBreakTheWindow)
     TIniOptions profile(User->GetFolder() + "/Profile.ini", true);
     for (const TRow& row : rows)
         profile.WriteString("SessionForm", row.Key, row.Value);
-    Messages.Texts.clear();
+    Fake.Messages.clear();
     Open();
     // The length is cut to what a task can hold, the font kept; the stored
     // places out of range are reported and the window still opens.
     EXPECT_EQ(Form->Task().Length(), TTask::MaxLength);
     EXPECT_EQ(Form->Task().Text().size(), static_cast<std::size_t>(TTask::MaxLength));
     EXPECT_GT(Form->TaskView().height(), 10);
-    EXPECT_NE(std::find(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [017]: Out of range"),
-              Messages.Texts.end());
-    EXPECT_NE(std::find(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
-              Messages.Texts.end());
+    EXPECT_NE(std::find(Fake.Messages.begin(), Fake.Messages.end(), "ERROR [017]: Out of range"),
+              Fake.Messages.end());
+    EXPECT_NE(std::find(Fake.Messages.begin(), Fake.Messages.end(), "ERROR [018]: Out of range"),
+              Fake.Messages.end());
     // Both went back to their defaults: Down from the centre gives the
     // bottom, F5 the other layout.
     Keys->Tap(-80);
@@ -487,12 +466,12 @@ TEST_F(SessionFormTest, OutOfRangePlacesAreReportedOnceAndMended)
         profile.WriteString("SessionForm", "WindowPosition", "99");
         profile.WriteString("SessionForm", "WorkspaceType", "7");
     }
-    Messages.Texts.clear();
+    Fake.Messages.clear();
     Open();
     Form->UpdateLayout(); // a later layout (a return from the tray) says nothing more
-    EXPECT_EQ(std::count(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [017]: Out of range"),
+    EXPECT_EQ(std::count(Fake.Messages.begin(), Fake.Messages.end(), "ERROR [017]: Out of range"),
               1);
-    EXPECT_EQ(std::count(Messages.Texts.begin(), Messages.Texts.end(), "ERROR [018]: Out of range"),
+    EXPECT_EQ(std::count(Fake.Messages.begin(), Fake.Messages.end(), "ERROR [018]: Out of range"),
               1);
     EXPECT_EQ(Form->WindowPosition(), 0);
     EXPECT_EQ(Form->WorkspaceType(), 0);
@@ -505,9 +484,9 @@ TEST_F(SessionFormTest, OutOfRangePlacesAreReportedOnceAndMended)
         EXPECT_EQ(profile.ReadInteger("SessionForm", "WorkspaceType", -7), 0);
     }
     Form.reset();
-    Messages.Texts.clear();
+    Fake.Messages.clear();
     Open();
-    EXPECT_EQ(std::count_if(Messages.Texts.begin(), Messages.Texts.end(),
+    EXPECT_EQ(std::count_if(Fake.Messages.begin(), Fake.Messages.end(),
                             [](const std::string& m) { return m.find("ERROR [01") == 0; }),
               0);
 }
@@ -536,12 +515,12 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     // A file where the statistics folder belongs: the save fails.
     fs::create_directories(StatisticFolder().parent_path());
     std::ofstream(StatisticFolder()) << "in the way";
-    Messages.Texts.clear();
+    Fake.Messages.clear();
     TypeRest();
     EXPECT_EQ(Form->Saver().Flush(), 1);
     QCoreApplication::processEvents(); // the saver's message, shown by the session
-    ASSERT_EQ(Messages.Texts.size(), 1u);
-    EXPECT_NE(Messages.Texts[0].find("Statistic"), std::string::npos) << Messages.Texts[0];
+    ASSERT_EQ(Fake.Messages.size(), 1u);
+    EXPECT_NE(Fake.Messages[0].find("Statistic"), std::string::npos) << Fake.Messages[0];
     EXPECT_EQ(Form->TasksCount(), 1); // the session goes on
     EXPECT_TRUE(Form->StatisticPanel().isVisible());
 
@@ -550,7 +529,7 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     TypeRest();
     EXPECT_EQ(Form->Saver().Flush(), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Messages.Texts.size(), 1u);
+    EXPECT_EQ(Fake.Messages.size(), 1u);
     const auto files = StatFiles();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(files[0], std::ios::binary);
@@ -577,16 +556,15 @@ TEST_F(SessionFormTest, LeavingWithTasksNotSavedTellsHowManyAndLetsTheUserRetry)
             TypeRest();
         ASSERT_EQ(Form->TasksCount(), row.Tasks);
 
-        std::vector<std::string> asked;
-        const TRetryHandler previous = SetRetryHandler([&](const std::string& text) {
-            asked.push_back(text);
+        std::vector<std::string>& asked = Fake.Questions;
+        asked.clear();
+        Fake.OnQuestion = [&] {
             if (!row.FreeSpaceAndRetry || asked.size() > 1)
                 return false;
             fs::remove(StatisticFolder());
             return true;
-        });
+        };
         Keys->Tap(1); // Esc
-        SetRetryHandler(previous);
         EXPECT_FALSE(Form->isVisible());
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find("not saved: " + std::to_string(row.Tasks) + "."), std::string::npos)

@@ -59,10 +59,11 @@ TDecodedSound RecordSession(int keys, bool wrong, int volume = 100)
     TUsers users(std::vector<std::string>{folder.File("Users")});
     TUser user("Ann", users);
     user.Options().WriteInteger("SessionForm", "Sound.Volume", volume);
-    TSessionForm::SetSoundFolder(KEXORA_SOURCE_DIR "/data/");
+    TSessionServices services;
+    services.SoundFolder = KEXORA_SOURCE_DIR "/data/";
     {
         TMessageCapture messages;
-        TSessionForm form(&user, nullptr, &base);
+        TSessionForm form(&user, nullptr, &base, services);
         EXPECT_TRUE(messages.Texts.empty()) << "no sound device: " << messages.Texts[0];
         EXPECT_EQ(form.ClickRing().Count(), 10u);
         EXPECT_EQ(form.ErrorRing().Count(), 10u);
@@ -81,7 +82,6 @@ TDecodedSound RecordSession(int keys, bool wrong, int volume = 100)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !form.ClickRing().IsPlaying() && !form.ErrorRing().IsPlaying(); }, 10000));
     }
-    TSessionForm::SetSoundFolder("");
     TDecodedSound written;
     DecodeSoundFile(output, written);
     return written;

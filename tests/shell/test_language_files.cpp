@@ -18,7 +18,6 @@
 #include "ui/LoginForm.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QChart>
 #include <QComboBox>
 #include <QGraphicsObject>
@@ -155,7 +154,7 @@ TEST_P(LanguageFilesTest, EveryKeyNamesAPartOfItsWindowAndTheTextsApply)
     for (int line = 0; line < 2; ++line) {
         SCOPED_TRACE(session.StatusBar().text().toStdString());
         EXPECT_GE(session.StatusBar().LaidOutLine().Shift, 0);
-        session.Action("actStatusBarTurn")->trigger();
+        session.Execute(TSessionCommand::StatusBarTurn);
     }
     // The task's figures keep their places to fill.
     EXPECT_TRUE(session.TaskFigures().text().contains("[TASK_CPM]"));

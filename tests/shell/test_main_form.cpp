@@ -5,6 +5,8 @@
 #include "persistence/Users.h"
 #include "platform/Application.h"
 #include "shell/ProgramInfo.h"
+#include "shell/StartForm.h"
+#include "support/MessageCapture.h"
 #include "support/ModelFixtures.h"
 #include "support/TempFolder.h"
 #include "ui/LoginForm.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -183,9 +186,12 @@ protected:
     std::unique_ptr<TMainForm> MakeForm()
     {
         auto form = std::make_unique<TMainForm>(Program(), PerUser());
-        form->LoginFactory = [this] {
-            return std::make_unique<TLoginForm>(
-                std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"}));
+        form->UsersFactory = [this] {
+            return std::make_unique<TUsers>(std::vector<std::string>{Folder / "Users"});
+        };
+        form->LoginFactory = [this](std::unique_ptr<TUsers> users) {
+            ++LoginWindows;
+            return std::make_unique<TLoginForm>(std::move(users));
         };
         form->ShowStartWindow = [this](TUser& user) {
             Started.push_back(user.GetName());
@@ -199,6 +205,7 @@ protected:
     }
 
     std::vector<std::string> Started;
+    int LoginWindows = 0;
 };
 
 TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWindow)
@@ -221,6 +228,7 @@ TEST_F(MainFlowTest, OpensTheRememberedUserAndWritesTheNameBackAfterTheStartWind
     EXPECT_EQ(DefaultUser(*form), "Ann");
     EXPECT_TRUE(fs::is_directory(Folder / "Users/Ann"));
     EXPECT_FALSE(form->StartTimer().isActive());
+    EXPECT_EQ(LoginWindows, 0) << "a remembered user needs no login window";
 }
 
 TEST_F(MainFlowTest, TheUserLinkGoesBackToTheLoginWindowForAnotherUser)
@@ -254,7 +262,93 @@ TEST_F(MainFlowTest, TheUserLinkGoesBackToTheLoginWindowForAnotherUser)
     form->acRunExecute();
     EXPECT_EQ(Started, std::vector<std::string>({"Ann", "Bob", "Bob"}));
     EXPECT_EQ(logins, 2);
+    EXPECT_EQ(LoginWindows, 1) << "made when first needed, then shown again";
     EXPECT_EQ(DefaultUser(*form), "Bob");
+}
+
+// The files under a folder by their paths in it, with their bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
+TEST_F(MainFlowTest, TheFirstWindowMadeWhileTheTimerRunsIsTheOneShownAndTheFilesAreTheSame)
+{
+    const struct {
+        const char* Name;
+        const char* Remembered; // "DefaultUser.Name"
+        const char* Window;     // the class of the first window
+        int LoginWindows;
+        const char* Kept; // a file the run leaves
+    } cases[] = {
+        {"a remembered user: the start window", "Ann", "TStartForm", 0, "Users/Ann/Profile.ini"},
+        {"nobody remembered: the login window", "", "TLoginForm", 1, "program/Options.ini"},
+    };
+    // Each window is closed as soon as it is the modal window.
+    std::vector<const QWidget*> shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown.push_back(window);
+            window->reject();
+        }
+    });
+    closer.start(5);
+    // A start window that finds the screen too small says so and closes.
+    const TMessageCapture messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int loginWindows = 0;
+        const auto makeForm = [&](const fs::path& root) {
+            auto form = std::make_unique<TMainForm>(root / "program", root / "home/Kexora");
+            form->UsersFactory = [root] {
+                return std::make_unique<TUsers>(std::vector<std::string>{root / "Users"});
+            };
+            form->LoginFactory = [&loginWindows](std::unique_ptr<TUsers> users) {
+                ++loginWindows;
+                return std::make_unique<TLoginForm>(std::move(users));
+            };
+            form->Options().WriteString("GENERAL", "DefaultUser.Name", c.Remembered);
+            return form;
+        };
+        const auto hiddenWindow = [&]() -> QWidget* {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits(c.Window) && !window->isVisible())
+                    return window;
+            }
+            return nullptr;
+        };
+
+        TTempFolder ahead;
+        auto form = makeForm(ahead.Path());
+        // A long second, so that the window is made in it whatever the load.
+        form->StartTimer().setInterval(60000);
+        QWidget* made = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (made = hiddenWindow()); }, 10000));
+        shown.clear();
+        if (auto* start = qobject_cast<TStartForm*>(made))
+            start->ScreenWidth = [] { return 1280; };
+        QSignalSpy finished(form.get(), &TMainForm::Finished);
+        form->StartTimer().setInterval(0); // the second is over
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(shown, std::vector<const QWidget*>({made}));
+        EXPECT_EQ(loginWindows, c.LoginWindows);
+
+        // The same run made at the timer, with nothing made ahead.
+        TTempFolder atTimer;
+        auto plain = makeForm(atTimer.Path());
+        plain->StartTimer().stop();
+        plain->acRunExecute();
+        EXPECT_EQ(loginWindows, 2 * c.LoginWindows);
+        const auto files = FilesUnder(ahead.Path());
+        EXPECT_TRUE(files.count(c.Kept));
+        EXPECT_EQ(files, FilesUnder(atTimer.Path()));
+    }
 }
 
 TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)
@@ -276,9 +370,7 @@ TEST_F(MainFlowTest, ALoginWithoutAProfileEndsTheRunAndKeepsTheName)
 TEST_F(MainFlowTest, AnErrorEscapingTheMainFlowEndsTheRunAfterItsMessage)
 {
     auto form = MakeForm();
-    form->LoginFactory = []() -> std::unique_ptr<TLoginForm> {
-        throw std::runtime_error("629EC837");
-    };
+    form->UsersFactory = []() -> std::unique_ptr<TUsers> { throw std::runtime_error("629EC837"); };
     std::vector<std::string> shown;
     const auto previous =
         TApplication::SetErrorReporter([&](const std::string& text) { shown.push_back(text); });

@@ -162,6 +162,22 @@ TEST(Replay, EmptyTaskBetweenTwoStars)
     EXPECT_EQ(loader.Chart().Stability.Count(), 3u);
 }
 
+// A task without counted intervals takes the tempo of the task before it,
+// in the file before too, but never one from before the load began: every
+// load of the same files gives the same figures.
+TEST(Replay, ATaskWithoutIntervalsTakesTheTempoBeforeItWithinTheLoad)
+{
+    const std::string typed = TaskText(5, 0);
+    const std::string empty = "*\r\n1500\tt\tt\r\n";
+    const TStatisticLoader forward = Replay({typed, empty});
+    ASSERT_EQ(forward.Tasks().size(), 2u);
+    EXPECT_GT(forward.Tasks()[0].Tempo, 0);
+    EXPECT_EQ(forward.Tasks()[1].Tempo, forward.Tasks()[0].Tempo);
+    const TStatisticLoader backward = Replay({empty, typed});
+    ASSERT_EQ(backward.Tasks().size(), 2u);
+    EXPECT_EQ(backward.Tasks()[0].Tempo, 0);
+}
+
 TEST(Replay, TrendsRestartInEveryFile)
 {
     const TStatisticLoader loader = Replay(

@@ -1,7 +1,0 @@
-#include "session/SessionHooks.h"
-
-TSessionHooks& SessionHooks()
-{
-    static TSessionHooks hooks;
-    return hooks;
-}
