@@ -23,8 +23,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
 
-# The model once more without the sanitizers: AddressSanitizer switches the
-# element pool off, so only this build tests the pool as shipped.
+# The model once more without the sanitizers, optimised as shipped.
 if [ $# -eq 0 ]; then
     PLAIN_DIR=${KEXORA_PLAIN_BUILD_DIR:-build/test-plain}
     cmake -S . -B "$PLAIN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEXORA_SANITIZE=OFF \

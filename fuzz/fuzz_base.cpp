@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(!base.ErrorText().empty(), "a failed load without an error text");
         return 0;
     }
-    fuzz::Check(base.Root()->Child != nullptr, "a base without sequences loaded");
+    fuzz::Check(base.Root()->ChildElement() != nullptr, "a base without sequences loaded");
     TKXGenerator generator(&base);
     SharedRandom().Seed(static_cast<std::uint32_t>(size));
     const int levels = base.Depth() < 4 ? base.Depth() : 4;

@@ -6,6 +6,7 @@
 #include "keyboard/LayoutFile.h"
 #include "platform/Fonts.h"
 #include "platform/KeyboardHook.h"
+#include "platform/PictureSettle.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -602,6 +603,22 @@ void TKXKeyboard::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRegion& area = event->region();
+    if (!area.isEmpty())
+        SettleAfterPaint(this, area.begin()->center());
+
+    // Keys lie well inside the frame's rounded inner edge (its 2-pixel rim
+    // and corners of half the corner radius): a repaint of keys alone fills
+    // their background plainly, which is what the frame's curves leave there.
+    const int inset = 4 + std::max(CornerRadius, 2) / 2;
+    const QRect inside(inset, inset, width() - 2 * inset, height() - 2 * inset);
+    if (inside.contains(area.boundingRect())) {
+        for (const QRect& rect : area)
+            painter.fillRect(rect, ToQColor(BackgroundColor));
+        for (const auto& button : ButtonList)
+            if (area.intersects(button->Rect()))
+                button->Draw(painter);
+        return;
+    }
 
     // The painter is clipped to the area: the frame costs only what shows.
     painter.setPen(ToQColor(BorderColor));

@@ -91,6 +91,7 @@ void TKXKeyboardButton::PrepareText()
             continue;
         }
         look.Text = BytesToQString(bytes, charset);
+        look.Shape = TShapedText(look.Text, TextFont);
         const int tw = metrics.horizontalAdvance(look.Text);
         const int th = metrics.height();
         look.Cell = QRect((Width - tw) / 2, (Height - th) / 2, tw, th);
@@ -103,6 +104,7 @@ void TKXKeyboardButton::PrepareText()
         if (!Caption.empty() || ch == 0)
             continue;
         corner.Text = BytesToQString(std::string(1, static_cast<char>(ch)), charset);
+        corner.Shape = TShapedText(corner.Text, CornerFont);
         const int tw = cornerMetrics.horizontalAdvance(corner.Text);
         const int th = cornerMetrics.height();
         corner.Cell = QRect(Width - CornerInset - tw, Height - CornerInset - th, tw, th);
@@ -168,18 +170,16 @@ void TKXKeyboardButton::Draw(QPainter& painter) const
         // The text cell is opaque, in the key's face colour.
         const QRect cell = look.Cell.translated(l + shift, t + shift);
         painter.fillRect(cell, ToQColor(face));
-        painter.setFont(TextFont);
         painter.setPen(ToQColor(Font.Color));
-        painter.drawText(cell.left(), cell.top() + look.Ascent, look.Text);
+        look.Shape.Draw(painter, QPointF(cell.left(), cell.top() + look.Ascent));
     }
     // The AltGr character, drawn last so that no cell hides it; while AltGr
     // is held it is the key's main text instead.
     const TTextLook& corner = Corners[DrawnShift ? 1 : 0];
     if (!DrawnAltGr && !corner.Text.isEmpty()) {
         const QRect cell = corner.Cell.translated(l + shift, t + shift);
-        painter.setFont(CornerFont);
         painter.setPen(ToQColor(Font.Color));
-        painter.drawText(cell.left(), cell.top() + corner.Ascent, corner.Text);
+        corner.Shape.Draw(painter, QPointF(cell.left(), cell.top() + corner.Ascent));
     }
     painter.restore();
 }

@@ -3,6 +3,7 @@
 #include "common/Colors.h"
 #include "keyboard/DeadKeys.h"
 #include "platform/Fonts.h"
+#include "platform/ShapedText.h"
 
 #include <QFont>
 #include <QRect>
@@ -117,6 +118,7 @@ private:
     // filled with the face colour).
     struct TTextLook {
         QString Text;
+        TShapedText Shape; // the text's glyphs, shaped once
         QRect Cell;
         int Ascent = 0;
     };

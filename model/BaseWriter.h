@@ -10,12 +10,6 @@
 // Writing base files: the counterpart of TKXBase::Load, used by the
 // language-base builder and by tests that need base files.
 
-struct TBaseRecord {
-    int Level; // 1 for the first character of a sequence
-    std::uint8_t Char;
-    std::int32_t Count; // a leaf's occurrences; inner records are summed on load
-};
-
 // The records of a tree in depth-first pre-order, siblings in tree order; the
 // root itself is not stored.
 std::vector<TBaseRecord> TreeRecords(const TBaseStructure& root);

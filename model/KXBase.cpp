@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <bitset>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -34,7 +33,7 @@ TKXBaseParameters::TKXBaseParameters() : Alphabet(0), Depth(4)
     ReservedText.Set("");
 }
 
-TKXBase::TKXBase() : RootElement(new TBaseStructure(nullptr, etElement)) {}
+TKXBase::TKXBase() = default;
 
 TKXBase::~TKXBase() = default;
 
@@ -54,41 +53,6 @@ std::string CharName(std::uint8_t ch)
     if (ch >= 0x20 && ch < 0x7F)
         name += std::string(" '") + static_cast<char>(ch) + "'";
     return name;
-}
-
-// Checks what the generator relies on (every leaf at level depth, every count
-// positive) and sums the leaf counts into the inner elements, in one pass.
-// Recursion follows the levels, which a byte limits to 255.
-bool Summarise(TBaseStructure* e, int depth, long long& total, std::string& problem)
-{
-    if (!e->Child) {
-        if (e->Level != depth) {
-            problem = "a sequence ends at level " + std::to_string(e->Level) +
-                      " instead of the depth " + std::to_string(depth);
-            return false;
-        }
-        if (e->Count <= 0) {
-            problem = "a sequence has the count " + std::to_string(e->Count) +
-                      "; counts must be positive";
-            return false;
-        }
-        total = e->Count;
-        return true;
-    }
-    long long sum = 0;
-    for (TBaseStructure* c = e->ChildElement(); c; c = c->NextElement()) {
-        long long part = 0;
-        if (!Summarise(c, depth, part, problem))
-            return false;
-        sum += part;
-        if (sum > INT_MAX) {
-            problem = "the counts add up to more than 2147483647";
-            return false;
-        }
-    }
-    e->Count = static_cast<std::int32_t>(sum);
-    total = sum;
-    return true;
 }
 } // namespace
 
@@ -133,8 +97,8 @@ bool TKXBase::Load(const std::string& path)
     if (data.size() == BaseFormat::HeaderSize)
         return Fail(path, "the base holds no sequences");
 
-    std::unique_ptr<TBaseStructure, TRootDeleter> root(new TBaseStructure(nullptr, etElement));
-    TBaseStructure* current = root.get();
+    TBaseTree::TBuilder builder;
+    builder.Reserve(recordBytes / BaseFormat::RecordSize);
     // The characters of the sibling group open on each level: no builder
     // writes a character twice among siblings, and the generator's lookups
     // rely on short sibling lists.
@@ -150,26 +114,13 @@ bool TKXBase::Load(const std::string& path)
         p += BaseFormat::RecordSize;
         position += BaseFormat::RecordSize;
 
-        if (level == current->Level) {
-            current = static_cast<TBaseStructure*>(current->AddNext());
-        } else if (level > current->Level) {
-            current = static_cast<TBaseStructure*>(current->AddChild());
-        } else {
-            TBaseStructure* e = current;
-            while (e && level < e->Level)
-                e = e->LinkElement();
-            if (!e)
-                return Fail(path, "Level dismatch");
-            current = static_cast<TBaseStructure*>(e->AddNext());
-        }
-        current->Count = count;
-        current->Char = ch;
+        builder.Add(level, ch, count);
 
-        const auto depthIndex = static_cast<std::size_t>(current->Level);
+        const auto depthIndex = static_cast<std::size_t>(builder.LastLevel());
         if (siblings.size() <= depthIndex)
             siblings.resize(depthIndex + 1);
-        if (current->Link && current->Link->Child == current)
-            siblings[depthIndex].reset(); // the first child of its parent
+        if (builder.LastIsFirstChild())
+            siblings[depthIndex].reset();
         if (siblings[depthIndex].test(ch))
             return Fail(path, "the character " + CharName(ch) +
                                   " comes twice among siblings on level " +
@@ -181,17 +132,19 @@ bool TKXBase::Load(const std::string& path)
             OnProgress(static_cast<int>(position * 100 / data.size()));
     }
 
-    if (root->Next)
+    if (builder.Level0())
         return Fail(path, "a record has the level 0");
+    // The file's bytes go before the tree is laid out.
+    std::vector<std::uint8_t>().swap(data);
+    TBaseTree tree = builder.Finish();
     std::string problem;
-    long long total = 0;
-    if (root->Child && !Summarise(root.get(), header.Depth, total, problem))
+    if (!tree.Summarise(header.Depth, problem))
         return Fail(path, problem);
 
     if (OnProgress)
         OnProgress(100);
 
-    RootElement = std::move(root);
+    BaseTree = std::move(tree);
     Header = header;
     BaseName = std::filesystem::path(path).stem().string();
     LastError.clear();

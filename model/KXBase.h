@@ -2,12 +2,12 @@
 
 #include "model/Alphabet.h"
 #include "model/BaseFormat.h"
-#include "model/DSStructure.h"
+#include "model/BaseTree.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 
 // A text field of the header: a length byte, then up to 255 characters.
 struct TShortText {
@@ -57,9 +57,14 @@ public:
     void SetName(const std::string& language) { BaseName = language; }
     const std::string& ErrorText() const { return LastError; }
     const TKXBaseParameters& Parameters() const { return Header; }
-    TBaseStructure* Root() const { return RootElement.get(); }
+    const TBaseStructure* Root() const { return BaseTree.Root(); }
+    const TBaseTree& Tree() const { return BaseTree; }
     int Depth() const { return Header.Depth; }
     const TAlphabet& Alphabet() const { return Header.Alphabet; }
+
+    // Puts a tree in place as it is, neither checked nor summed: for tests
+    // and measurements that need a tree no file could give.
+    void SetTree(TBaseTree tree) { BaseTree = std::move(tree); }
 
     TProgressEvent OnProgress;
 
@@ -69,8 +74,5 @@ private:
     std::string BaseName;
     std::string LastError;
     TKXBaseParameters Header;
-    struct TRootDeleter {
-        void operator()(TBaseStructure* root) const { delete root; }
-    };
-    std::unique_ptr<TBaseStructure, TRootDeleter> RootElement;
+    TBaseTree BaseTree;
 };

@@ -155,7 +155,7 @@ void TKXGenerator::RandomWalk(const TBaseStructure* start)
     }
     const TBaseStructure* children[256];
     const TBaseStructure* e = start;
-    while (e->Child) {
+    while (e->ChildElement()) {
         int n = 0;
         for (const TBaseStructure* c = e->ChildElement(); c && n < 256; c = c->NextElement())
             children[n++] = c;

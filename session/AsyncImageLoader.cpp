@@ -2,6 +2,7 @@
 
 #include "common/RegularFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -15,16 +16,39 @@ TAsyncImageLoader::~TAsyncImageLoader()
     Wait();
 }
 
-void TAsyncImageLoader::Start(const std::string& fileName)
+void TAsyncImageLoader::Reset(const std::string& fileName)
 {
     Wait();
     File = fileName;
     Success = false;
     Picture = QImage();
+    Compressed = QByteArray();
+}
+
+void TAsyncImageLoader::Start(const std::string& fileName, TKeep keep)
+{
+    Reset(fileName);
     // Nothing to decode: no thread for a run that fails at once.
     if (File.empty())
         return;
-    Thread = std::thread(&TAsyncImageLoader::Execute, this);
+    Thread = std::thread(&TAsyncImageLoader::Execute, this, keep);
+}
+
+void TAsyncImageLoader::StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
+                                      const std::string& thenFile, TKeep keep)
+{
+    Reset(thenFile);
+    Thread = std::thread([this, bytes = std::move(compressed), decoded = std::move(decoded), keep] {
+        QImage image;
+        try {
+            image = DecodeJpeg(bytes);
+        } catch (const std::exception&) {
+            image = QImage();
+        }
+        decoded(std::move(image));
+        if (!File.empty())
+            Execute(keep);
+    });
 }
 
 void TAsyncImageLoader::Wait()
@@ -51,21 +75,32 @@ QImage TAsyncImageLoader::TakeBitmap()
     return std::move(Picture);
 }
 
-void TAsyncImageLoader::Execute()
+QByteArray TAsyncImageLoader::TakeCompressed()
 {
-    // Only this object's picture and flag are written here; the owner reads
-    // them after joining the thread.
+    Wait();
+    return std::move(Compressed);
+}
+
+void TAsyncImageLoader::Execute(TKeep keep)
+{
+    // Only this object's results are written here; the owner reads them
+    // after joining the thread.
     try {
-        QImage image = DecodeJpeg(File);
+        QByteArray bytes = ReadFile(File);
+        QImage image = DecodeJpeg(bytes);
         Success = !image.isNull();
-        Picture = std::move(image);
+        if (keep == TKeep::Picture)
+            Picture = std::move(image);
+        else if (Success)
+            Compressed = std::move(bytes);
     } catch (const std::exception&) {
         Success = false;
         Picture = QImage();
+        Compressed = QByteArray();
     }
 }
 
-QImage TAsyncImageLoader::DecodeJpeg(const std::string& fileName)
+QByteArray TAsyncImageLoader::ReadFile(const std::string& fileName)
 {
     if (fileName.empty())
         return {};
@@ -79,7 +114,22 @@ QImage TAsyncImageLoader::DecodeJpeg(const std::string& fileName)
         ::close(fd);
         return {};
     }
-    QImageReader reader(&file, "jpeg");
+    return file.readAll();
+}
+
+QImage TAsyncImageLoader::DecodeJpeg(const std::string& fileName)
+{
+    return DecodeJpeg(ReadFile(fileName));
+}
+
+QImage TAsyncImageLoader::DecodeJpeg(const QByteArray& compressed)
+{
+    if (compressed.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(compressed);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
     // Only JPEG: a file of another kind under a ".jpg" name does not count.
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <thread>
 
 // Decodes one JPEG file on a thread of its own. Start hands it a file; the
-// results (Loaded, Bitmap, TakeBitmap) wait for the thread to finish first, so
-// the caller's thread never reads the picture while it is being written.
-// Owned and used by one thread (the user-interface thread); not copyable.
+// results (Loaded, Bitmap, TakeBitmap, TakeCompressed) wait for the thread to
+// finish first, so the caller's thread never reads them while they are being
+// written. Owned and used by one thread (the user-interface thread); not
+// copyable.
 class TAsyncImageLoader {
 public:
+    // What a decode of a file keeps: the picture, or only the file's bytes,
+    // once they are known to decode (a tenth of the memory of the picture).
+    enum class TKeep { Picture, Compressed };
+
     TAsyncImageLoader() = default;
     // Waits for a running decode to finish.
     ~TAsyncImageLoader();
@@ -20,7 +27,13 @@ public:
 
     // Waits for any earlier decode, then starts decoding the file. An empty
     // name or a file that is not a readable JPEG image ends with Loaded false.
-    void Start(const std::string& fileName);
+    void Start(const std::string& fileName, TKeep keep = TKeep::Picture);
+    // Waits for any earlier decode, then, on the loader's thread, decodes the
+    // bytes of a file read before, hands the picture (null when they do not
+    // decode) to decoded there, and goes on as Start(thenFile, keep) does:
+    // the results are those of thenFile.
+    void StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
+                       const std::string& thenFile, TKeep keep);
     // Blocks until the decode started last has finished (at once if none runs).
     void Wait();
     // True while a started decode has not been waited for.
@@ -34,16 +47,25 @@ public:
     const QImage& Bitmap();
     // Moves the decoded picture out (waits for the decode); Loaded stays.
     QImage TakeBitmap();
+    // Moves the bytes of a file decoded with TKeep::Compressed out (waits
+    // for the decode); empty when it failed.
+    QByteArray TakeCompressed();
 
     // The decoding itself, on the calling thread: the picture, or a null
     // image when the file is missing, not a JPEG image or broken.
     static QImage DecodeJpeg(const std::string& fileName);
+    // The same for the bytes of a file.
+    static QImage DecodeJpeg(const QByteArray& compressed);
+    // The bytes of a plain file (empty when it cannot be read).
+    static QByteArray ReadFile(const std::string& fileName);
 
 private:
-    void Execute();
+    void Execute(TKeep keep);
+    void Reset(const std::string& fileName);
 
     std::thread Thread;
     std::string File;
     bool Success = false;
     QImage Picture;
+    QByteArray Compressed;
 };

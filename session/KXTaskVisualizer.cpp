@@ -4,6 +4,7 @@
 #include "model/Task.h"
 #include "persistence/IniOptions.h"
 #include "platform/Fonts.h"
+#include "platform/PictureSettle.h"
 #include "platform/QtText.h"
 
 #include <QEvent>
@@ -80,6 +81,7 @@ void TKXTaskVisualizer::SetCharset(int charset)
     if (charset == TextCharset)
         return;
     TextCharset = charset;
+    ForgetGlyphs();
     TextBytes.clear(); // the same bytes are other characters now
     WrongBytes.clear();
     Text.clear();
@@ -101,13 +103,40 @@ void TKXTaskVisualizer::TakeTaskState()
     if (wrong != WrongBytes) {
         WrongBytes = wrong;
         WrongText = BytesToQString(WrongBytes, TextCharset);
-        WrongWidth = QFontMetrics(font()).horizontalAdvance(WrongText);
+        WrongWidth = WrongBytes.size() == 1
+                         ? GlyphOf(static_cast<std::uint8_t>(WrongBytes[0])).Advance
+                         : QFontMetrics(font()).horizontalAdvance(WrongText);
     }
     if (bytes != TextBytes) {
         TextBytes = bytes;
         Text = BytesToQString(TextBytes, TextCharset);
         UpdateGeometry();
+        PrepareGlyphs(TextBytes);
     }
+}
+
+const TKXTaskVisualizer::TGlyph& TKXTaskVisualizer::GlyphOf(std::uint8_t byte)
+{
+    TGlyph& glyph = Glyphs[byte];
+    if (!glyph.Ready) {
+        const QString text = BytesToQString(std::string(1, static_cast<char>(byte)), TextCharset);
+        glyph.Shape = TShapedText(text, font());
+        glyph.Advance = QFontMetrics(font()).horizontalAdvance(text);
+        glyph.Ready = true;
+    }
+    return glyph;
+}
+
+void TKXTaskVisualizer::PrepareGlyphs(const std::string& bytes)
+{
+    for (const char byte : bytes)
+        GlyphOf(static_cast<std::uint8_t>(byte));
+}
+
+void TKXTaskVisualizer::ForgetGlyphs()
+{
+    for (TGlyph& glyph : Glyphs)
+        glyph = TGlyph();
 }
 
 void TKXTaskVisualizer::UpdateGeometry()
@@ -235,14 +264,18 @@ void TKXTaskVisualizer::resizeEvent(QResizeEvent* event)
 void TKXTaskVisualizer::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        ForgetGlyphs();
         UpdateGeometry();
+        PrepareGlyphs(TextBytes);
+    }
 }
 
 void TKXTaskVisualizer::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect area = event->rect();
+    SettleAfterPaint(this, area.center());
     const int w = width();
     const int h = RowHeight;
     const int n = static_cast<int>(Text.size());
@@ -261,9 +294,16 @@ void TKXTaskVisualizer::paintEvent(QPaintEvent* event)
     Fill(p, 0, h, w, h + 1, DelimiterColor);
 
     const TColor tc = Distorted ? DistortedTaskColor : PureTaskColor;
+    // Each character alone, from its glyphs shaped in advance (one character
+    // per byte, as every code page gives).
+    const bool byBytes = TextBytes.size() == static_cast<std::size_t>(n);
     const auto drawChar = [&](int i, int x, int y, TColor color) {
         p.setPen(ToQColor(color));
-        p.drawText(QPoint(x, y + Ascent), Text.mid(i - 1, 1));
+        if (byBytes)
+            GlyphOf(static_cast<std::uint8_t>(TextBytes[static_cast<std::size_t>(i - 1)]))
+                .Shape.Draw(p, QPointF(x, y + Ascent));
+        else
+            p.drawText(QPoint(x, y + Ascent), Text.mid(i - 1, 1));
     };
     for (int i = 1; i <= n; ++i) {
         const int x = Trunc(LeftEdge(i));
@@ -295,7 +335,11 @@ void TKXTaskVisualizer::paintEvent(QPaintEvent* event)
     Fill(p, Trunc(b + gap / 2), h + 1, Trunc(e + gap / 2), 2 * h + 1, BackgroundColor);
     if (!WrongText.isEmpty()) {
         p.setPen(ToQColor(ErrorColor));
-        p.drawText(QPoint(Trunc(b + (e - b + gap - WrongWidth) / 2), h + 1 + Ascent), WrongText);
+        const QPoint at(Trunc(b + (e - b + gap - WrongWidth) / 2), h + 1 + Ascent);
+        if (WrongBytes.size() == 1)
+            GlyphOf(static_cast<std::uint8_t>(WrongBytes[0])).Shape.Draw(p, at);
+        else
+            p.drawText(at, WrongText);
     }
     if (pos < n && CursorVisible)
         Fill(p, Trunc(b + gap), 2 * h - 2, Trunc(e), 2 * h, CursorColor);

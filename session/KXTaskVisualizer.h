@@ -1,12 +1,15 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "platform/ShapedText.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,16 @@ private:
     // Text width of the first k characters (k clipped to 0..n).
     int PrefixWidth(int k) const;
     void RestartCursorTimer(int interval);
+    // The glyphs of one byte of the text, shaped when the byte first shows
+    // in the current font and character set.
+    struct TGlyph {
+        bool Ready = false;
+        int Advance = 0;
+        TShapedText Shape;
+    };
+    const TGlyph& GlyphOf(std::uint8_t byte);
+    void PrepareGlyphs(const std::string& bytes);
+    void ForgetGlyphs();
     void OnCursorUpdateTimer();
 
     TTask* AttachedTask = nullptr;
@@ -122,6 +135,7 @@ private:
 
     // Geometry.
     std::vector<int> Widths; // Widths[k]: text width of the first k characters
+    std::array<TGlyph, 256> Glyphs;
     int RowHeight = 0;
     int Ascent = 0;
     int WrongWidth = 0;

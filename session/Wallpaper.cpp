@@ -55,7 +55,8 @@ QImage TWallpaper::Logotype()
 }
 
 TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
-    : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype())
+    : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype()),
+      Loader(std::make_unique<TAsyncImageLoader>())
 {
     setObjectName(QStringLiteral("Wallpaper"));
     List.LoadFolder(folder, WallpaperMask);
@@ -73,33 +74,78 @@ TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
     }
 }
 
-TWallpaper::~TWallpaper() = default;
+TWallpaper::~TWallpaper()
+{
+    // The thread ends before the widget: a decode that ends now posts to it.
+    Loader.reset();
+}
 
 void TWallpaper::StartLoader()
 {
-    Loader = std::make_unique<TAsyncImageLoader>();
-    Loader->Start(NextName);
+    Loader->Start(NextName, Keep);
 }
 
 void TWallpaper::Next()
 {
     bool loaded = Loader->Loaded();
+    // A change whose picture has not come yet is finished first: the
+    // loader's work is done.
+    ShowDecoded();
     // A file that cannot be decoded goes out of the list and the next one is
-    // decoded now, at most once for each file left.
+    // checked now, at most once for each file left.
     for (size_t tries = List.Files().size(); !loaded && !NextName.empty() && tries > 0; --tries) {
         List.DropCurrent();
         NextName = List.NextFile();
         StartLoader();
         loaded = Loader->Loaded();
     }
-    if (loaded) {
-        Picture = Loader->TakeBitmap();
-        ShownName = NextName;
-        setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
+    if (loaded && Keep == TAsyncImageLoader::TKeep::Picture) {
+        Show(Loader->TakeBitmap(), NextName);
+        Keep = TAsyncImageLoader::TKeep::Compressed;
+    } else if (loaded) {
+        // The picture is decoded on the loader's thread, which then reads the
+        // file after it.
+        Decoding = true;
+        DecodedName = NextName;
+        const unsigned ticket = ++DecodeTicket;
+        QByteArray compressed = Loader->TakeCompressed();
+        NextName = List.NextFile();
+        Loader->StartDecoding(
+            std::move(compressed),
+            [this, ticket](QImage picture) {
+                Decoded = std::move(picture);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, ticket] {
+                        if (ticket == DecodeTicket)
+                            ShowDecoded();
+                    },
+                    Qt::QueuedConnection);
+            },
+            NextName, Keep);
+        return;
     }
     NextName = List.NextFile();
     StartLoader();
+}
+
+void TWallpaper::ShowDecoded()
+{
+    if (!Decoding)
+        return;
+    Decoding = false;
+    if (!Decoded.isNull())
+        Show(std::move(Decoded), DecodedName);
+    Decoded = QImage();
+}
+
+void TWallpaper::Show(QImage picture, const std::string& name)
+{
+    Picture = std::move(picture);
+    ShownName = name;
+    setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
     update();
+    emit PictureChanged();
 }
 
 void TWallpaper::paintEvent(QPaintEvent* event)

@@ -12,10 +12,13 @@
 // The background picture of the session's work panel. It fills its owner,
 // tiles the picture from the top-left corner and draws the program's logo
 // over the bottom-right corner. The picture files come from a play list in
-// random order; each next one is decoded in advance on the loader's thread,
-// so that Next costs only the hand-over of a decoded picture. The picture
-// built into the program is shown until the first file is ready and stays
-// when there is no readable file.
+// random order. Only the picture on screen is held decoded: the next file is
+// read and checked in advance on the loader's thread and kept as its
+// compressed bytes, and Next has them decoded on that thread; the picture
+// changes when they are (PictureChanged), so the interface thread never waits
+// for a decode. The first file is held decoded, so that the first Next shows
+// it at once. The picture built into the program is shown until the first
+// file is ready and stays when there is no readable file.
 class TWallpaper : public QWidget {
     Q_OBJECT
 
@@ -30,12 +33,14 @@ public:
     TWallpaper(const TWallpaper&) = delete;
     TWallpaper& operator=(const TWallpaper&) = delete;
 
-    // Shows the picture decoded in advance (waiting for the loader if it has
-    // not finished) and starts decoding the one after. A file that turns out
-    // not to be a readable JPEG image leaves the play list, and the next file
-    // is decoded at once in its place, so the picture still changes; with no
-    // readable file the picture stays.
+    // Changes to the file read in advance (waiting for the loader if it has
+    // not finished) and starts reading the one after once the picture is on.
+    // A file that turns out not to be a readable JPEG image leaves the play
+    // list, and the next file is checked at once in its place, so the picture
+    // still changes; with no readable file the picture stays.
     void Next();
+    // A picture is being decoded to replace the one on screen.
+    bool Changing() const { return Decoding; }
 
     // The file being decoded for the next change (empty: none).
     const std::string& FileName() const { return NextName; }
@@ -53,17 +58,32 @@ public:
     static QImage DefaultPicture();
     static QImage Logotype();
 
+signals:
+    // A new picture is on screen (also the same file once more).
+    void PictureChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StartLoader();
+    // Puts the picture decoded for the change on screen, unless that is done.
+    void ShowDecoded();
+    void Show(QImage picture, const std::string& name);
 
     QImage Picture;
     QImage Logo;
     std::string NextName;
     std::string ShownName;
+    std::string DecodedName;
+    bool Decoding = false;
+    unsigned DecodeTicket = 0;
+    TAsyncImageLoader::TKeep Keep = TAsyncImageLoader::TKeep::Picture;
     TPlayList List;
+    // Reads and checks the next file, after decoding the picture of a change.
     std::unique_ptr<TAsyncImageLoader> Loader;
+    // The picture of a change, from the loader's thread: written there before
+    // the event that shows it is posted, and not touched there after.
+    QImage Decoded;
 };

@@ -94,12 +94,11 @@ void TStartForm::CreateComponents()
     imSplash = new QLabel(this);
     imSplash->setObjectName("imSplash");
     imSplash->setGeometry(5, 5, 796, 303);
-    imSplash->setPixmap(QPixmap(QStringLiteral(":/pictures/START_SPLASH.jpg")));
 
     imRightTx = new QLabel(this);
     imRightTx->setObjectName("imRightTx");
     imRightTx->setGeometry(5, 308, 796, 150);
-    imRightTx->setPixmap(QPixmap(QStringLiteral(":/pictures/START_BAND.jpg")));
+    SetPictures(true);
 
     cgBaseLoading = new TGradientProgress(this, QColor(Qt::yellow), ColorFromBgr(0x8000FF),
                                           ColorFromBgr(0xFFFBF0));
@@ -396,9 +395,22 @@ void TStartForm::paintEvent(QPaintEvent* event)
     }
 }
 
+void TStartForm::SetPictures(bool on)
+{
+    // Read past the pixmap cache, which would keep them after the labels
+    // let go of them.
+    const auto picture = [](const char* name) {
+        return QPixmap::fromImage(QImage(QString::fromLatin1(name)));
+    };
+    imSplash->setPixmap(on ? picture(":/pictures/START_SPLASH.jpg") : QPixmap());
+    imRightTx->setPixmap(on ? picture(":/pictures/START_BAND.jpg") : QPixmap());
+}
+
 void TStartForm::showEvent(QShowEvent* event)
 {
     DrawnSinceShow = false;
+    if (imSplash->pixmap().isNull())
+        SetPictures(true);
     TMultilangForm::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -414,7 +426,7 @@ void TStartForm::FormShow()
     }
     const QString picture = SeasonalPicture(Clock());
     if (!picture.isEmpty()) {
-        const QPixmap seasonal(picture);
+        const QPixmap seasonal = QPixmap::fromImage(QImage(picture));
         if (!seasonal.isNull())
             imSplash->setPixmap(seasonal);
     }
@@ -502,9 +514,10 @@ void TStartForm::acStartExecute()
     // would be gone for good once the session is over.
     QWidget::setVisible(false);
     ready();
-    // The hidden window's native window and backing store would sit out the
-    // whole session; show() makes them again.
+    // The hidden window's native window, backing store and pictures would
+    // sit out the whole session; show() makes them again.
     destroy(true, true);
+    SetPictures(false);
     QCoreApplication::processEvents();
     RunSessionHandler(User, *base, level);
 }

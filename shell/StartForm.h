@@ -86,6 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the pictures of the window in place, or lets them go.
+    void SetPictures(bool on);
     void CreateComponents();
     void FillLanguages();
     void ArrangeLanguages();

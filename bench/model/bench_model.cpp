@@ -194,7 +194,8 @@ BENCHMARK(BM_LoadRepeatedSiblings)->Arg(1000)->Arg(50000)->Unit(benchmark::kMill
 
 void BM_MakeTextRepeatedSiblingsBuiltByHand(benchmark::State& state)
 {
-    // A loaded two-level base, then the N repeated children put in front.
+    // A loaded two-level base, then its tree replaced past the loader by the
+    // one with the N repeated children in front, summed as the loader sums.
     const std::string path = (fs::temp_directory_path() / "kx-bench-alternating.Base").string();
     {
         std::ofstream(path, std::ios::binary) << CraftedBaseBytes(RepeatedSiblingRecords(0));
@@ -204,13 +205,14 @@ void BM_MakeTextRepeatedSiblingsBuiltByHand(benchmark::State& state)
         state.SkipWithError(base.ErrorText().c_str());
         return;
     }
-    for (int i = 0; i < state.range(0); ++i) {
-        auto* b = static_cast<TBaseStructure*>(base.Root()->AddChild());
-        b->Char = 'b';
-        auto* a = static_cast<TBaseStructure*>(b->AddChild());
-        a->Char = 'a';
-        a->Count = b->Count = 1;
+    TBaseTree tree =
+        TBaseTree::FromRecords(RepeatedSiblingRecords(static_cast<int>(state.range(0))));
+    std::string problem;
+    if (!tree.Summarise(base.Depth(), problem)) {
+        state.SkipWithError(problem.c_str());
+        return;
     }
+    base.SetTree(std::move(tree));
     SetMessageHandler([](const std::string&) {});
     TKXGenerator generator(&base);
     SharedRandom().Seed(1);

@@ -249,28 +249,48 @@ TEST(BaseWriter, RoundTripsTreesAndOrdersSiblingsByCount)
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
 }
 
-TEST(TreeElements, GuardsAndLongSiblingChains)
+// The elements are laid out level by level; whatever the shape, the tree
+// reads back in the order of the file, each element under its parent.
+TEST(BaseTree, ReadsBackInFileOrderWhateverItsShape)
 {
-    EXPECT_THROW(TDSStructure(nullptr, etSubElement), std::logic_error);
-    TDSStructure parent(nullptr, etElement);
-    EXPECT_THROW(TDSStructure(&parent, 7), std::logic_error);
+    std::map<std::string, long long> counts;
+    std::uint32_t x = 7;
+    for (int i = 0; i < 3000; ++i) {
+        std::string s;
+        for (int k = 0; k < 4; ++k) {
+            x = x * 1103515245u + 12345u;
+            s.push_back(static_cast<char>('a' + (x >> 16) % (k + 3)));
+        }
+        counts[s] += 1 + (x >> 8) % 9;
+    }
+    const std::vector<TBaseRecord> records = RecordsFromCounts(counts);
+    const TBaseTree tree = TBaseTree::FromRecords(records);
+    EXPECT_EQ(tree.Size(), records.size() + 1);
+    std::string expected;
+    for (const TBaseRecord& r : records) {
+        if (!expected.empty())
+            expected += ' ';
+        expected +=
+            std::to_string(r.Level) + static_cast<char>(r.Char) + ":" + std::to_string(r.Count);
+    }
+    EXPECT_EQ(Shape(tree.Root()), expected);
 
-    // AddChild puts the new element first and relinks the former first child.
-    TBaseStructure root(nullptr, etElement);
-    TBaseStructure* x = root.FindChild('x', true);
-    TBaseStructure* y = root.FindChild('y', true);
-    EXPECT_EQ(root.ChildElement(), y);
-    EXPECT_EQ(y->NextElement(), x);
-    EXPECT_EQ(x->Link, y);
-    EXPECT_EQ(root.FindChild('x', false), x);
-    EXPECT_EQ(root.FindChild('z', false), nullptr);
-
-    // Destroying a very long chain of siblings must not exhaust the stack.
-    auto* wide = new TBaseStructure(nullptr, etElement);
-    TDSStructure* last = wide->AddChild();
-    for (int i = 0; i < 300000; ++i)
-        last = last->AddNext();
-    delete wide;
+    // Linked as a file's records are: a deeper record one level down, a
+    // shallower one after the latest element of its level, and a record of
+    // level 0 with all that hangs under it left out. 300 siblings, more than
+    // a file may hold, chain as well.
+    std::vector<TBaseRecord> odd = {{1, 'a', 1}, {3, 'b', 2}, {4, 'c', 3}, {2, 'd', 4},
+                                    {1, 'e', 5}, {0, 'x', 6}, {1, 'y', 7}, {2, 'z', 8}};
+    EXPECT_EQ(Shape(TBaseTree::FromRecords(odd).Root()), "1a:1 2b:2 3c:3 2d:4 1e:5");
+    std::vector<TBaseRecord> wide{{1, 'r', 0}};
+    for (int i = 0; i < 300; ++i)
+        wide.push_back({2, static_cast<std::uint8_t>(i), i + 1});
+    const TBaseTree broad = TBaseTree::FromRecords(wide);
+    int n = 0;
+    for (const TBaseStructure* c = broad.Root()->ChildElement()->ChildElement(); c;
+         c = c->NextElement())
+        EXPECT_EQ(c->Count, ++n);
+    EXPECT_EQ(n, 300);
 }
 
 TEST(BinaryFile, ReportsMisuse)

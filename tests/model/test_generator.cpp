@@ -175,8 +175,7 @@ TEST(Generator, MalformedTreeGivesUpWithOneMessage)
     TTempFolder dir;
     TKXBase base;
     ASSERT_TRUE(base.Load(WriteCountsBase(dir, "Four.Base", {{"abcd", 1}})));
-    TBaseStructure* c = base.Root()->ChildElement()->ChildElement()->ChildElement();
-    delete c; // cuts the chain below "ab"
+    base.SetTree(TBaseTree::FromRecords({{1, 'a', 1}, {2, 'b', 1}})); // the chain cut below "ab"
 
     TKXGenerator gen(&base);
     EXPECT_EQ(gen.MakeText(10), "");

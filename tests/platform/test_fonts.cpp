@@ -1,9 +1,14 @@
 #include "platform/Fonts.h"
 
+#include "platform/QtText.h"
+#include "platform/ShapedText.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,57 @@ TEST(Fonts, WindowsHeightsAreCellOrCharacterHeights)
         EXPECT_EQ(font.family(), FontFamily(row.Name));
     }
     EXPECT_EQ(WindowsFont("Arial", -20).pixelSize(), 20);
+}
+
+// A text shaped once draws the very pixels drawText draws, in the fonts of
+// the task strip and the keys, for every character of the code pages the
+// languages use, for words (the keys' captions) and for the characters a
+// layout hides or draws otherwise (a soft hyphen, control characters).
+TEST(ShapedText, DrawsWhatDrawTextDraws)
+{
+    LoadApplicationFonts();
+    QFont keyFont(FontFamily("Tahoma"));
+    keyFont.setPixelSize(27);
+    QFont cornerFont(FontFamily("Tahoma"));
+    cornerFont.setPixelSize(12);
+    const QFont fonts[] = {WindowsFont("Tahoma", 24), WindowsFont("Arial", 17), keyFont,
+                           cornerFont};
+    QStringList texts = {"Backspace",
+                         "Caps Lock",
+                         "AVATAR",
+                         "f",
+                         QString(QChar(0x00AD)),
+                         QString(QChar(0x0007)),
+                         QString(QChar(0x20AC))};
+    for (const int charset : {0, 204, 161, 238}) {
+        for (int byte = 1; byte < 256; ++byte)
+            texts << BytesToQString(std::string(1, static_cast<char>(byte)), charset);
+    }
+    int differing = 0;
+    for (const QFont& font : fonts) {
+        for (const QString& text : texts) {
+            QImage expected(160, 48, QImage::Format_RGB32);
+            expected.fill(Qt::black);
+            QImage drawn = expected;
+            {
+                QPainter painter(&expected);
+                painter.setFont(font);
+                painter.setPen(QColor(0xC0, 0x10, 0x20));
+                painter.drawText(QPoint(7, 33), text);
+            }
+            {
+                QPainter painter(&drawn);
+                painter.setPen(QColor(0xC0, 0x10, 0x20));
+                TShapedText(text, font).Draw(painter, QPointF(7, 33));
+            }
+            if (drawn != expected && ++differing <= 5)
+                ADD_FAILURE() << font.family().toStdString() << " " << font.pixelSize() << " px, U+"
+                              << std::hex << static_cast<int>(text.at(0).unicode());
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(TShapedText().IsEmpty());
+    EXPECT_TRUE(TShapedText(QString(), keyFont).IsEmpty());
 }
 
 } // namespace

@@ -870,6 +870,58 @@ TEST_F(FrenchSessionTest, AccentsThroughTheDeadKeyAndAltGr)
     EXPECT_NE(saved.find("\t\xEA\t\xE2\r\n"), std::string::npos);
 }
 
+// Polish on the programmers' keyboard: its own letters are the AltGr level of
+// the Latin ones (code page 1250: ą 0xB9, ł 0xB3).
+TEST_F(SessionFormTest, PolishLettersThroughAltGr)
+{
+    Keys.reset();
+    Form.reset();
+    WriteCountsBase(Folder, "Polish.Base",
+                    {{"al\xB9l", 5}, {"l\xB9la", 5}, {"\xB9lal", 5}, {"lal\xB9", 5}}, 4, "", 238);
+    ASSERT_TRUE(Base.Load(Folder.File("Polish.Base"))) << Base.ErrorText();
+    Open();
+    const std::string text = Form->Task().Text();
+    const std::size_t at = text.find('\xB9');
+    ASSERT_NE(at, std::string::npos);
+    const auto stroke = [this](int scanCode, bool altGr) {
+        if (altGr)
+            Keys->Press(-56);
+        Keys->Tap(scanCode);
+        if (altGr)
+            Keys->Release(-56);
+    };
+    const auto type = [&](char ch) { stroke(ch == 'l' ? 38 : 30, ch == '\xB9'); };
+    for (std::size_t i = 0; i < at; ++i)
+        type(text[i]);
+    const auto& lines = Form->Task().Statistic().Lines();
+    const auto last = [&] { return lines.back().substr(lines.back().find('\t') + 1); };
+
+    // AltGr and l: ł for ą, one error; the plain a: a for ą, another.
+    const int errors = Errors;
+    stroke(38, true);
+    EXPECT_EQ(last(), "\xB9\t\xB3");
+    stroke(30, false);
+    EXPECT_EQ(last(), "\xB9\ta");
+    EXPECT_EQ(Errors, errors + 2);
+    EXPECT_EQ(Form->Task().Position(), static_cast<int>(at));
+    // AltGr and a: ą, right.
+    stroke(30, true);
+    EXPECT_EQ(last(), "\xB9\t\xB9");
+    EXPECT_EQ(Errors, errors + 2);
+    EXPECT_EQ(Form->Task().Position(), static_cast<int>(at) + 1);
+
+    for (std::size_t i = at + 1; i < text.size(); ++i)
+        type(text[i]);
+    EXPECT_EQ(Form->TasksCount(), 1);
+    ASSERT_EQ(Form->Saver().Flush(), 0);
+    const auto files = StatFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("\t\xB9\t\xB3\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\t\xB9\t\xB9\r\n"), std::string::npos);
+}
+
 // English on the Dvorak keyboard: the session of a language that shares the
 // English base takes its own layout and its own statistics folder, and the
 // word length of the base it shares.

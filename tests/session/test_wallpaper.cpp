@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,26 @@ TEST_P(AsyncImageLoader, DecodesOnlyJpegFiles)
     } else {
         EXPECT_TRUE(loader.Bitmap().isNull());
     }
+
+    // Kept compressed: the same verdict, and the file's bytes instead of the
+    // picture.
+    loader.Start(file, TAsyncImageLoader::TKeep::Compressed);
+    EXPECT_EQ(loader.Loaded(), c.Loaded);
+    EXPECT_TRUE(loader.Bitmap().isNull());
+    const QByteArray kept = loader.TakeCompressed();
+    EXPECT_EQ(kept.toStdString(), c.Loaded ? c.Bytes : std::string());
+    if (c.Loaded) {
+        // Decoded on the loader's thread, which then goes on with a file.
+        QImage decoded;
+        loader.StartDecoding(
+            kept, [&decoded](QImage picture) { decoded = std::move(picture); }, file,
+            TAsyncImageLoader::TKeep::Compressed);
+        EXPECT_TRUE(loader.Loaded());
+        EXPECT_EQ(decoded, TAsyncImageLoader::DecodeJpeg(file));
+        EXPECT_EQ(loader.FileName(), file);
+        EXPECT_TRUE(loader.Bitmap().isNull());
+        EXPECT_EQ(loader.TakeCompressed().toStdString(), c.Bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,6 +169,17 @@ QImage Grab(TWallpaper& wallpaper)
     return image;
 }
 
+// Next, and the wait for its picture: from the second change on, the
+// picture is decoded on the loader's thread and comes with PictureChanged.
+void ShowNext(TWallpaper& wallpaper)
+{
+    QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
+    wallpaper.Next();
+    if (wallpaper.Changing())
+        ASSERT_TRUE(changed.wait(20000)) << "the decoded picture never came";
+    EXPECT_FALSE(wallpaper.Changing());
+}
+
 class Wallpaper : public testing::Test {
 protected:
     Wallpaper() { Owner.resize(1024, 768); }
@@ -156,7 +188,7 @@ protected:
     {
         std::vector<std::string> files;
         for (int i = 0; i < count; ++i) {
-            wallpaper.Next();
+            ShowNext(wallpaper);
             files.push_back(wallpaper.CurrentFile());
         }
         return files;
@@ -218,7 +250,7 @@ TEST_F(Wallpaper, BuiltInPictureStaysWithoutReadableFiles)
         }
         TWallpaper wallpaper(&Owner, path);
         for (int i = 0; i < 3; ++i)
-            wallpaper.Next();
+            ShowNext(wallpaper);
         EXPECT_EQ(wallpaper.Bitmap(), picture);
         EXPECT_EQ(wallpaper.CurrentFile(), "");
         EXPECT_TRUE(wallpaper.PlayList().Files().empty()) << "unreadable files leave the list";
@@ -262,6 +294,41 @@ TEST_F(Wallpaper, TwoFilesAlternateAcrossSubFolders)
               (std::set<std::string>{Folder / "Sea/one.jpg", Folder / "Sea/Deep/two.jpg"}));
 }
 
+// Only the first change waits for a decode, when the session opens: later
+// ones return with the old picture still on, and the new one follows.
+TEST_F(Wallpaper, ChangeLeavesTheDecodeToTheLoader)
+{
+    Write(Folder, "a.jpg", Jpeg(1600, 1200, 0));
+    Write(Folder, "b.jpg", Jpeg(1600, 1200, 180));
+    TWallpaper wallpaper(&Owner, Folder.Path().string());
+    wallpaper.Next();
+    EXPECT_FALSE(wallpaper.Changing());
+    const std::string first = wallpaper.CurrentFile();
+    ASSERT_NE(first, "");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
+        const std::string before = wallpaper.CurrentFile();
+        const QImage shown = wallpaper.Bitmap();
+        wallpaper.Next();
+        EXPECT_TRUE(wallpaper.Changing());
+        EXPECT_EQ(wallpaper.CurrentFile(), before);
+        EXPECT_EQ(wallpaper.Bitmap(), shown);
+        ASSERT_TRUE(changed.wait(20000));
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_NE(wallpaper.CurrentFile(), before);
+        EXPECT_EQ(wallpaper.Bitmap(), TAsyncImageLoader::DecodeJpeg(wallpaper.CurrentFile()));
+        EXPECT_EQ(wallpaper.FileName(), before) << "the next file is the other one";
+    }
+    // A change on the heels of another finishes that one first.
+    wallpaper.Next();
+    wallpaper.Next();
+    EXPECT_TRUE(wallpaper.Changing());
+    QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
+    ASSERT_TRUE(changed.wait(20000));
+    EXPECT_EQ(wallpaper.Bitmap(), TAsyncImageLoader::DecodeJpeg(wallpaper.CurrentFile()));
+}
+
 // A ".jpg" that is not a JPEG image is skipped: every change still shows a
 // new picture, never the bad file, and the bad file leaves the play list.
 TEST_F(Wallpaper, FileThatIsNotJpegIsSkippedAndThePictureStillChanges)
@@ -296,7 +363,7 @@ TEST_F(Wallpaper, SmallPictureIsTiledFromTheTopLeftCorner)
     Write(Folder, "small.jpg", Jpeg(300, 200, 30));
     Owner.resize(1000, 700);
     TWallpaper wallpaper(&Owner, Folder.Path().string());
-    wallpaper.Next();
+    ShowNext(wallpaper);
     const QImage picture = wallpaper.Bitmap();
     ASSERT_EQ(picture.size(), QSize(300, 200));
     const QImage screen = Grab(wallpaper);
@@ -326,7 +393,7 @@ TEST_F(Wallpaper, FolderUnderTheWorkingDirectoryElseBesideTheExecutable)
     EXPECT_EQ(TWallpaper::DefaultFolder(), "Environment/Wallpapers/");
     {
         TWallpaper wallpaper(&Owner);
-        wallpaper.Next();
+        ShowNext(wallpaper);
         EXPECT_EQ(wallpaper.CurrentFile(), "Environment/Wallpapers/Own/mine.jpg");
     }
     fs::current_path(before);
@@ -346,7 +413,7 @@ TEST_F(Wallpaper, ShippedPicturesAreSmallJpegImagesOfTheWorkArea)
         EXPECT_LT(fs::file_size(file), 250u * 1000u);
         EXPECT_EQ(TAsyncImageLoader::DecodeJpeg(file).size(), QSize(1024, 768));
     }
-    wallpaper.Next();
+    ShowNext(wallpaper);
     EXPECT_NE(wallpaper.CurrentFile(), "");
     Grab(wallpaper);
 }

@@ -354,6 +354,9 @@ TEST_F(StartFormTest, TheWindowsOwnLoopOutlivesTheSession)
     form->RunSessionHandler = [&](TUser&, TKXBase&, int) {
         ++sessions;
         EXPECT_TRUE(form->isHidden());
+        // Its pictures are not held while it is out of sight.
+        for (const char* name : {"imSplash", "imRightTx"})
+            EXPECT_TRUE(form->findChild<QLabel*>(name)->pixmap().isNull()) << name;
         // The session's own loop, as a modal session window has.
         QEventLoop session;
         QTimer::singleShot(0, &session, &QEventLoop::quit);
@@ -361,9 +364,12 @@ TEST_F(StartFormTest, TheWindowsOwnLoopOutlivesTheSession)
     };
     bool visibleAfterSession = false;
     bool closedFromTheLoop = false;
+    QSize splash, band;
     QTimer::singleShot(0, form.get(), [&] {
         form->acStartExecute();
         visibleAfterSession = form->isVisible();
+        splash = form->findChild<QLabel*>("imSplash")->pixmap().size();
+        band = form->findChild<QLabel*>("imRightTx")->pixmap().size();
         // Still open after the session: only the next step closes it.
         QTimer::singleShot(0, form.get(), [&] {
             closedFromTheLoop = true;
@@ -374,6 +380,8 @@ TEST_F(StartFormTest, TheWindowsOwnLoopOutlivesTheSession)
     const int result = form->exec();
     EXPECT_EQ(sessions, 1);
     EXPECT_TRUE(visibleAfterSession);
+    EXPECT_EQ(splash, QSize(796, 303)) << "the pictures are back when it shows again";
+    EXPECT_EQ(band, QSize(796, 150));
     EXPECT_TRUE(closedFromTheLoop) << "the loop ended with the session";
     EXPECT_EQ(result, QDialog::Rejected);
 }

@@ -21,7 +21,7 @@ TKXBaseParameters MakeHeader(const std::string& chars, int depth, std::uint8_t c
 
 std::string WriteCountsBase(const TTempFolder& dir, const std::string& name,
                             const std::map<std::string, long long>& counts, int depth,
-                            const std::string& alphabet)
+                            const std::string& alphabet, std::uint8_t charset)
 {
     std::string chars = alphabet;
     if (chars.empty()) {
@@ -32,7 +32,7 @@ std::string WriteCountsBase(const TTempFolder& dir, const std::string& name,
     }
     const std::string path = dir.File(name);
     std::string error;
-    if (!WriteBaseFile(path, MakeHeader(chars, depth), RecordsFromCounts(counts), error))
+    if (!WriteBaseFile(path, MakeHeader(chars, depth, charset), RecordsFromCounts(counts), error))
         throw std::runtime_error(error);
     return path;
 }

@@ -19,7 +19,7 @@ TKXBaseParameters MakeHeader(const std::string& chars, int depth = 4, std::uint8
 // Writes a base of counted sequences (all of length depth) and returns its path.
 std::string WriteCountsBase(const TTempFolder& dir, const std::string& name,
                             const std::map<std::string, long long>& counts, int depth = 4,
-                            const std::string& alphabet = "");
+                            const std::string& alphabet = "", std::uint8_t charset = 0);
 
 // The counts of every window of four characters of a text read round (its
 // end joined to its start), as the base builder counts a corpus.
