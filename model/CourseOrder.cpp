@@ -12,6 +12,7 @@ enum TGroup : int {
     gHomeKey = 0,
     gHomeRow,
     gLetter,
+    gIndirectLetter,
     gShiftedLetter,
     gSign,
     gShiftedSign,
@@ -34,7 +35,7 @@ TCourseOrder::TCourseOrder(const TKXBase& base, const std::vector<TCourseKey>& k
     // a row of its own).
     int homeRow = -1;
     for (const TCourseKey& key : keys)
-        if (key.Home && key.Letter && key.Value != 0 && key.Value != ' ') {
+        if (key.Home && key.Letter && !key.Indirect && key.Value != 0 && key.Value != ' ') {
             homeRow = key.Row;
             break;
         }
@@ -48,7 +49,10 @@ TCourseOrder::TCourseOrder(const TKXBase& base, const std::vector<TCourseKey>& k
             group[ch] = std::min(group[ch], g);
     };
     for (const TCourseKey& key : keys) {
-        if (key.Letter) {
+        if (key.Indirect) {
+            offer(key.Value, gIndirectLetter);
+            offer(key.ShiftValue, gShiftedLetter);
+        } else if (key.Letter) {
             offer(key.Value, key.Home && key.Row == homeRow ? gHomeKey
                              : key.Row == homeRow           ? gHomeRow
                                                             : gLetter);

@@ -8,20 +8,30 @@ class TKXBase;
 
 // One key as the course sees it: what it types without and with Shift,
 // whether it is a letter key, and where it lies on the keyboard.
+//
+// A letter typed some other way (with AltGr, through a dead key, or on a key
+// of signs such as the digit row) comes as a key of its own marked Indirect:
+// the small letter as its Value, the capital as its ShiftValue, either of
+// them 0 when only the other is typed so.
 struct TCourseKey {
     std::uint8_t Value = 0;
     std::uint8_t ShiftValue = 0;
     bool Letter = false;
     bool Home = false; // a finger's resting key
     int Row = 0;
+    bool Indirect = false;
 };
 
 // The order in which the step-by-step course unlocks a language's
 // characters, worked out from the base and the keyboard: the letters of the
 // home keys first, then the other letters of their row, then the other
-// letters, each group by its frequency in the base; then the capitals and
+// letters of the letter keys, then the small letters typed another way (with
+// AltGr, through a dead key, on the digit row), each group by its frequency
+// in the base; then the capitals (those typed another way among them) and
 // the other characters Shift types, and the punctuation, digits and signs
-// last. Only characters that the base holds and a key types take part; the
+// last. A plain letter key is easier to reach than AltGr or a dead key, so
+// the letters it types come first even when an accented letter is more
+// frequent. Only characters that the base holds and a key types take part; the
 // space is always there and is not a step.
 class TCourseOrder {
 public:

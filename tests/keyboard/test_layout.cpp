@@ -1,6 +1,8 @@
+#include "keyboard/CourseKeys.h"
 #include "keyboard/KXKeyboard.h"
 #include "keyboard/LayoutFile.h"
 
+#include "common/CodePage.h"
 #include "common/Messages.h"
 #include "platform/KeyCodes.h"
 
@@ -748,3 +750,56 @@ TEST_F(LayoutTest, ShippedLayoutsTypeAccentsThroughDeadKeysAndAltGr)
 }
 
 } // namespace
+
+TEST_F(LayoutTest, CourseKeysAddTheLettersTypedWithAltGrDeadKeysOrSignKeys)
+{
+    // The keyboard control and the tools' reading of the file agree on the
+    // letters typed another way: the small ones as the Value of a key of
+    // their own, the capitals as its ShiftValue; AltGr signs (€, ©) and the
+    // dead keys' own accents are not letters and are left out.
+    const auto indirect = [](const std::vector<TCourseKey>& keys) {
+        std::set<std::pair<int, int>> chars;
+        for (const TCourseKey& key : keys)
+            if (key.Indirect) {
+                EXPECT_TRUE(key.Letter);
+                EXPECT_FALSE(key.Home);
+                chars.insert({key.Value, key.ShiftValue});
+            }
+        return chars;
+    };
+    const struct {
+        const char* Language;
+        int Charset;
+        std::vector<std::pair<int, int>> Present; // {small, 0} or {0, capital}
+        std::vector<std::pair<int, int>> Absent;
+    } rows[] = {
+        // ą Ą and ł Ł with AltGr; € and © with AltGr; ˛ a dead key's own.
+        {"Polish",
+         238,
+         {{0xB9, 0}, {0, 0xA5}, {0xB3, 0}, {0, 0xA3}},
+         {{0x80, 0}, {0xA9, 0}, {0xB2, 0}}},
+        // ě on the digit row; ď Ď through the dead caron; ů on a sign key.
+        {"Czech", 238, {{0xEC, 0}, {0xEF, 0}, {0, 0xCF}, {0xF9, 0}}, {{'@', 0}, {0xA1, 0}}},
+        // é on the digit row; ê Ê ë through the dead keys.
+        {"French", 0, {{0xE9, 0}, {0xEA, 0}, {0, 0xCA}, {0xEB, 0}}, {{'^', 0}, {0xA8, 0}}},
+        // The plain US layout types no letter another way.
+        {"English", 0, {}, {{'a', 0}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Language);
+        const std::string name = LanguagesFolder() + row.Language + ".Layout";
+        Keyboard.SetCharset(row.Charset);
+        ASSERT_TRUE(Keyboard.LoadLayout(name)) << Keyboard.ErrorText();
+        const auto fromKeyboard = indirect(CourseKeys(Keyboard));
+        std::string error;
+        const int codePage = TCodePage::ForCharset(row.Charset).Number();
+        EXPECT_EQ(indirect(LayoutCourseKeys(name, codePage, &error)), fromKeyboard);
+        EXPECT_EQ(error, "");
+        for (const auto& present : row.Present)
+            EXPECT_EQ(fromKeyboard.count(present), 1u) << present.first << " " << present.second;
+        for (const auto& absent : row.Absent)
+            EXPECT_EQ(fromKeyboard.count(absent), 0u) << absent.first << " " << absent.second;
+        if (row.Present.empty())
+            EXPECT_TRUE(fromKeyboard.empty());
+    }
+}

@@ -7,6 +7,9 @@
 #include "model/KXBase.h"
 #include "model/KXGenerator.h"
 #include "persistence/StudyLanguages.h"
+#include "support/ShippedLanguages.h"
+
+#include <QChar>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,65 @@ TEST(CourseOnShippedLanguages, HomeRowFirstThenByFrequency)
         // Every character of the course is typed by a key and held by the base.
         for (const char ch : bytes)
             EXPECT_GT(TCourseOrder::Frequency(*language.Base, static_cast<std::uint8_t>(ch)), 0);
+    }
+}
+
+TEST(CourseOnShippedLanguages, LettersTypedOffTheLetterKeysFollowThePlainOnes)
+{
+    // The small letters typed with AltGr, through a dead key or on the digit
+    // row come right after the letters of the letter keys, the most frequent
+    // first; their capitals come later, among the other Shift letters.
+    const struct {
+        const char* Language;
+        const char* Small;    // in course order (UTF-8)
+        const char* Capitals; // some of their capitals the course holds
+    } rows[] = {
+        {"Polish", "łąężóśćńź", "ŁŚŻ"},
+        {"Czech", "íáěžřéýčšůúťňďó", "ČŘŠ"},
+        {"French", "éèàêôîçâùûïë", "ÉÀÊ"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Language);
+        const TLanguage language = Load(row.Language);
+        const TCourseOrder order(*language.Base, language.Keys);
+        const std::string& bytes = order.Chars();
+        const auto plainLetter = [&](char ch) {
+            return std::any_of(
+                language.Keys.begin(), language.Keys.end(), [&](const TCourseKey& k) {
+                    return k.Letter && !k.Indirect && k.Value == static_cast<std::uint8_t>(ch);
+                });
+        };
+        const std::size_t plain = static_cast<std::size_t>(
+            std::find_if_not(bytes.begin(), bytes.end(), plainLetter) - bytes.begin());
+        const std::string small = language.CodePage->FromUtf8(row.Small);
+        EXPECT_EQ(language.CodePage->ToUtf8(bytes.substr(plain, small.size())), row.Small)
+            << language.CodePage->ToUtf8(bytes);
+        const std::size_t afterSmall = plain + small.size();
+        for (const char capital : language.CodePage->FromUtf8(row.Capitals)) {
+            const std::size_t at = bytes.find(capital);
+            EXPECT_NE(at, std::string::npos) << language.CodePage->ToUtf8(std::string(1, capital));
+            if (at != std::string::npos) {
+                EXPECT_GT(at, afterSmall);
+            }
+        }
+    }
+}
+
+TEST(CourseOnShippedLanguages, EveryLetterOfTheBaseIsTaught)
+{
+    // However a layout types a letter of its base, the course teaches it.
+    for (const TShippedLanguage& shipped : ShippedLanguages()) {
+        SCOPED_TRACE(shipped.Name);
+        ASSERT_FALSE(shipped.BaseName.empty());
+        const TLanguage language = Load(shipped.Name);
+        const TCourseOrder order(*language.Base, language.Keys);
+        std::string missing;
+        for (const TBaseStructure* c = language.Base->Root()->ChildElement(); c;
+             c = c->NextElement())
+            if (c->Count > 0 && QChar::isLetter(language.CodePage->ToUnicode(c->Char)) &&
+                order.Chars().find(static_cast<char>(c->Char)) == std::string::npos)
+                missing += static_cast<char>(c->Char);
+        EXPECT_EQ(language.CodePage->ToUtf8(missing), "");
     }
 }
 

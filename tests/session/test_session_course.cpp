@@ -11,6 +11,7 @@
 #include "persistence/IniOptions.h"
 #include "persistence/User.h"
 #include "persistence/Users.h"
+#include "platform/Folders.h"
 #include "session/CourseStore.h"
 #include "session/KXStatusBar.h"
 #include "session/StatusMarkup.h"
@@ -210,4 +211,33 @@ TEST_F(SessionCourseTest, ASessionOfFreeTextsShowsNoCourse)
     Form.reset();
     TIniOptions profile(User->Options().GetFileName(), false);
     EXPECT_EQ(profile.ReadString("Course.Home", "Unlocked", ""), "");
+}
+
+TEST_F(SessionCourseTest, AnAccentedLetterTypedWithAltGrJoinsTheCourseAndTheStrip)
+{
+    // Polish types ą with AltGr and A: once the course reaches it, the strip
+    // names it in its own script and the texts bring it in.
+    ASSERT_TRUE(Base.Load(ProgramFolder() + "Modules/Languages/Polish.Base")) << Base.ErrorText();
+    const unsigned char a = 0xB9; // ą in code page 1250
+    {
+        Form = std::make_unique<TSessionForm>(User.get(), nullptr, &Base);
+        Form->StartCourse();
+        const std::string order = Progress().Order().Chars();
+        const std::size_t at = order.find(static_cast<char>(a));
+        ASSERT_NE(at, std::string::npos) << order;
+        Form.reset();
+        TIniOptions& options = User->Options();
+        options.WriteInteger(CourseStore::Section("Polish"), "Unlocked", static_cast<int>(at) + 1);
+        options.WriteInteger(CourseStore::Section("Polish"), "TasksSinceUnlock", 0);
+    }
+    Open();
+    EXPECT_EQ(Progress().Newest(), a);
+    EXPECT_NE(CourseLine().find(">ą<"), std::string::npos) << CourseLine();
+    EXPECT_NE(FiguresDrawn().find("new: ą"), std::string::npos) << FiguresDrawn();
+    std::string texts = Form->Task().Text();
+    for (int i = 0; i < 3 && texts.find(static_cast<char>(a)) == std::string::npos; ++i) {
+        Form->Task().NewTask();
+        texts += Form->Task().Text();
+    }
+    EXPECT_NE(texts.find(static_cast<char>(a)), std::string::npos) << texts;
 }

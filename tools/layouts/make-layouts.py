@@ -11,8 +11,8 @@ dead key in <deadkeys> (only pairs the code page has; a dead key that
 composes nothing there is left out). Languages whose
 keyboards have the key left of Z (scan code 86) get it.
 
-A table in tools/layouts/tables (written by make-xkb-tables.py or
-make-tables.sh) is taken from there, every other from TABLES_DIR.
+A table in tools/layouts/tables (written by make-xkb-tables.py) is taken
+from there, every other from TABLES_DIR.
 
 Usage: make-layouts.py TABLES_DIR OUTPUT_DIR
   e.g. tools/layouts/make-layouts.py ../shared/languages/layouts data/Modules/Languages

@@ -15,12 +15,19 @@ two tables tools/layouts/make-layouts.py reads:
   TABLE.dead.tsv  one row per dead level: its character and the letters it
                   composes into characters of the code page
 
+A keyboard marked "typewriter quotes" (the international US keyboard that
+Dutch writers use) has its acute and diaeresis dead keys stand for ' and "
+(so dead key + space types them, as on that keyboard on other desktops)
+instead of the accents themselves, and AltGr no longer repeats ' and " on
+their key.
+
 Needs the Debian packages xkb-data, libxkbcommon0 and libx11-data (the
 composition table). For the keyboards that make-layouts.py reads from the
 shared tables, this script writes the same tables.
 
-Usage: make-xkb-tables.py OUTPUT_DIR
+Usage: make-xkb-tables.py OUTPUT_DIR [TABLE...]
   e.g. tools/layouts/make-xkb-tables.py tools/layouts/tables
+  writes the tables of every keyboard below, or only of those named.
 """
 
 import ctypes
@@ -28,9 +35,14 @@ import os
 import sys
 
 KEYBOARDS = [
-    # table, layout, variant, code page
-    ("en-dvorak", "us", "dvorak", "cp1252"),
-    ("en-colemak", "us", "colemak", "cp1252"),
+    # table, layout, variant, code page, typewriter quotes
+    ("en-dvorak", "us", "dvorak", "cp1252", False),
+    ("en-colemak", "us", "colemak", "cp1252", False),
+    # Portuguese (Portugal), Swedish, and the international US keyboard for
+    # Dutch (the keyboard most Dutch writers use).
+    ("pt", "pt", "", "cp1252", False),
+    ("se", "se", "", "cp1252", False),
+    ("nl", "us", "intl", "cp1252", True),
 ]
 
 COMPOSE = "/usr/share/X11/locale/en_US.UTF-8/Compose"
@@ -149,9 +161,13 @@ def read_compose(xkb):
     return table
 
 
-def write_tables(xkb, compose, output, table, layout, variant, codepage):
+def write_tables(xkb, compose, output, table, layout, variant, codepage, quotes):
     keymap = xkb.keymap(layout, variant)
-    full = [f"# xkb {layout}({variant}), code page {codepage}",
+    dead_character = dict(DEAD_CHARACTER)
+    if quotes:
+        dead_character.update({"dead_acute": "'", "dead_diaeresis": '"'})
+    title = f"{layout}({variant})" if variant else layout
+    full = [f"# xkb {title}, code page {codepage}",
             "scancode\txkb_key\tunshifted\tshifted\ttype\tunshifted_keysym\tshifted_keysym\t"
             "dead\taltgr\taltgr_shift\tin_codepage"]
     dead_rows = ["scancode\txkb_key\tlevel\tkeysym\tspacing_char\t"
@@ -165,16 +181,20 @@ def write_tables(xkb, compose, output, table, layout, variant, codepage):
         for level, name, sym in zip(LEVELS, names, syms):
             if name.startswith("dead_"):
                 dead.append(level)
-                chars.append(DEAD_CHARACTER.get(name, ""))
+                spacing = dead_character.get(name, "")
+                chars.append(spacing)
                 pairs = [f"{a}={b}" for a, b in compose.get(name, [])
                          if in_codepage(b, codepage)]
-                spacing = DEAD_CHARACTER.get(name, "")
-                # A dead key without a character of its own is of no use here.
-                composes = " ".join(pairs + [f"space={spacing}"]) if spacing \
-                    else "(no composition table)"
+                if spacing:
+                    pairs.append(f"space={spacing}")
+                composes = " ".join(pairs) or "(no composition table)"
                 dead_rows.append(f"{scan}\t{key}\t{level}\t{name}\t{spacing}\t{composes}")
             else:
                 chars.append(xkb.char(sym))
+        if quotes and names[:2] == ["dead_acute", "dead_diaeresis"]:
+            for level in (2, 3):
+                if chars[level] == chars[level - 2]:
+                    chars[level] = ""
         plain, shifted = chars[0], chars[1]
         if key == "SPCE":
             kind = "space"
@@ -195,14 +215,18 @@ def write_tables(xkb, compose, output, table, layout, variant, codepage):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
-    output = sys.argv[1]
+    output, wanted = sys.argv[1], sys.argv[2:]
+    unknown = set(wanted) - {keyboard[0] for keyboard in KEYBOARDS}
+    if unknown:
+        sys.exit(f"no keyboard {' '.join(sorted(unknown))}\n{__doc__}")
     os.makedirs(output, exist_ok=True)
     xkb = Xkb()
     compose = read_compose(xkb)
-    for table, layout, variant, codepage in KEYBOARDS:
-        write_tables(xkb, compose, output, table, layout, variant, codepage)
+    for table, layout, variant, codepage, quotes in KEYBOARDS:
+        if not wanted or table in wanted:
+            write_tables(xkb, compose, output, table, layout, variant, codepage, quotes)
 
 
 if __name__ == "__main__":
