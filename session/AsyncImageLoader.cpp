@@ -31,14 +31,23 @@ void TAsyncImageLoader::Start(const std::string& fileName, TKeep keep)
     // Nothing to decode: no thread for a run that fails at once.
     if (File.empty())
         return;
-    Thread = std::thread(&TAsyncImageLoader::Execute, this, keep);
+    Launch([this, keep] { Execute(keep); });
+}
+
+void TAsyncImageLoader::Launch(std::function<void()> work)
+{
+    Thread = std::thread([this, work = std::move(work)] {
+        work();
+        if (Finished)
+            Finished();
+    });
 }
 
 void TAsyncImageLoader::StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
                                       const std::string& thenFile, TKeep keep)
 {
     Reset(thenFile);
-    Thread = std::thread([this, bytes = std::move(compressed), decoded = std::move(decoded), keep] {
+    Launch([this, bytes = std::move(compressed), decoded = std::move(decoded), keep] {
         QImage image;
         try {
             image = DecodeJpeg(bytes);

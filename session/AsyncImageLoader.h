@@ -38,6 +38,10 @@ public:
     void Wait();
     // True while a started decode has not been waited for.
     bool Running() const { return Thread.joinable(); }
+    // Called on the loader's thread when a run started by Start or
+    // StartDecoding has finished its work (once for each run that started a
+    // thread: Running() was true after the start); set it before starting.
+    void SetFinishedHandler(std::function<void()> handler) { Finished = std::move(handler); }
 
     const std::string& FileName() const { return File; }
     // The last decode succeeded (waits for it).
@@ -63,7 +67,11 @@ private:
     void Execute(TKeep keep);
     void Reset(const std::string& fileName);
 
+    // Runs the work on the thread, then calls Finished.
+    void Launch(std::function<void()> work);
+
     std::thread Thread;
+    std::function<void()> Finished;
     std::string File;
     bool Success = false;
     QImage Picture;

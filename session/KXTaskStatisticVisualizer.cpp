@@ -64,8 +64,18 @@ void TKXTaskStatisticVisualizer::ShowFigures(const TTaskFigures& figures)
 {
     Shown = figures;
     UpdateValues();
+    Concealed = false;
     update();
-    show();
+    if (!isVisible())
+        show();
+}
+
+void TKXTaskStatisticVisualizer::Conceal()
+{
+    if (Concealed)
+        return;
+    Concealed = true;
+    update();
 }
 
 double TKXTaskStatisticVisualizer::UsableWordLength(double length)
@@ -224,6 +234,8 @@ void TKXTaskStatisticVisualizer::PrintText(QPainter& painter, int x, int y,
 
 void TKXTaskStatisticVisualizer::paintEvent(QPaintEvent* event)
 {
+    if (Concealed)
+        return;
     QPainter painter(this);
     const QRect area = event->rect();
     const int w = width();

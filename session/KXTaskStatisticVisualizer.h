@@ -65,6 +65,13 @@ public:
     void UpdateAndShow();
     // Shows the given figures, as UpdateAndShow does with the task's.
     void ShowFigures(const TTaskFigures& figures);
+    // Takes the panel off the screen until the next figures. The control
+    // itself stays shown and paints nothing, what lies beneath showing
+    // through: showing and hiding a control asks the window system where
+    // the pointer is, a wait at each end of a task and each first key.
+    void Conceal();
+    // The figures are on the screen: shown, and not concealed since.
+    bool Showing() const { return isVisible() && !Concealed; }
     const TTaskFigures& Figures() const { return Shown; }
 
     // Texts.
@@ -135,6 +142,7 @@ private:
 
     TTask* AttachedTask = nullptr;
     TTaskFigures Shown;
+    bool Concealed = false;
     std::string FontFace;
     int FontHeightValue = 24;
 

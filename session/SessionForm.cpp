@@ -452,7 +452,7 @@ bool TSessionForm::CALLBACK_Key(std::uint32_t time, int /*scanCode*/, int virtua
         SessionKeyAction({virtualKey, down, character != 0 || typed.DeadWaiting, active});
     if (action.Use == TKeyUse::Type) {
         if (FTask->Position() < static_cast<int>(FTask->Text().size()))
-            FStatistic->hide();
+            FStatistic->Conceal();
         if (typed.Accent != 0)
             FTask->KeyPressed(time, typed.Accent);
         if (character != 0)

@@ -59,6 +59,17 @@ TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
       Loader(std::make_unique<TAsyncImageLoader>())
 {
     setObjectName(QStringLiteral("Wallpaper"));
+    // A change that waits for the loader is made as soon as it is free.
+    Loader->SetFinishedHandler([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ++LoaderRunsEnded;
+                if (Waiting && LoaderFree())
+                    Next();
+            },
+            Qt::QueuedConnection);
+    });
     List.LoadFolder(folder, WallpaperMask);
     NextName = List.NextFile();
     StartLoader();
@@ -83,10 +94,17 @@ TWallpaper::~TWallpaper()
 void TWallpaper::StartLoader()
 {
     Loader->Start(NextName, Keep);
+    if (Loader->Running())
+        ++LoaderRuns;
 }
 
 void TWallpaper::Next()
 {
+    if (Keep == TAsyncImageLoader::TKeep::Compressed && !LoaderFree()) {
+        Waiting = true;
+        return;
+    }
+    Waiting = false;
     bool loaded = Loader->Loaded();
     // A change whose picture has not come yet is finished first: the
     // loader's work is done.
@@ -123,6 +141,7 @@ void TWallpaper::Next()
                     Qt::QueuedConnection);
             },
             NextName, Keep);
+        ++LoaderRuns;
         return;
     }
     NextName = List.NextFile();

@@ -33,14 +33,18 @@ public:
     TWallpaper(const TWallpaper&) = delete;
     TWallpaper& operator=(const TWallpaper&) = delete;
 
-    // Changes to the file read in advance (waiting for the loader if it has
-    // not finished) and starts reading the one after once the picture is on.
-    // A file that turns out not to be a readable JPEG image leaves the play
-    // list, and the next file is checked at once in its place, so the picture
-    // still changes; with no readable file the picture stays.
+    // Changes to the file read in advance and starts reading the one after
+    // once the picture is on. A change that comes while the loader still
+    // works on the last one is made when it has finished (several such
+    // changes make one), so only the first change, when the session opens,
+    // may wait for the loader. A file that turns out not to be a readable
+    // JPEG image leaves the play list, and the next file is checked at once
+    // in its place, so the picture still changes; with no readable file the
+    // picture stays.
     void Next();
-    // A picture is being decoded to replace the one on screen.
-    bool Changing() const { return Decoding; }
+    // A picture is being decoded to replace the one on screen, or a change
+    // waits for the loader.
+    bool Changing() const { return Decoding || Waiting; }
 
     // The file being decoded for the next change (empty: none).
     const std::string& FileName() const { return NextName; }
@@ -68,6 +72,7 @@ protected:
 
 private:
     void StartLoader();
+    bool LoaderFree() const { return LoaderRuns == LoaderRunsEnded; }
     // Puts the picture decoded for the change on screen, unless that is done.
     void ShowDecoded();
     void Show(QImage picture, const std::string& name);
@@ -78,6 +83,12 @@ private:
     std::string ShownName;
     std::string DecodedName;
     bool Decoding = false;
+    // A change came while the loader was busy.
+    bool Waiting = false;
+    // Runs of the loader started, and those whose end has been seen here:
+    // the loader is free when they are equal.
+    unsigned LoaderRuns = 0;
+    unsigned LoaderRunsEnded = 0;
     unsigned DecodeTicket = 0;
     TAsyncImageLoader::TKeep Keep = TAsyncImageLoader::TKeep::Picture;
     TPlayList List;

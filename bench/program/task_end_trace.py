@@ -125,6 +125,8 @@ def main():
             program.kill()
             program.wait()
         xvfb.stop(server)
+        if os.environ.get("KEXORA_KEEP_TRACE"):
+            shutil.copy(os.path.join(work, "trace.log"), os.environ["KEXORA_KEEP_TRACE"])
         shutil.rmtree(work, ignore_errors=True)
 
 

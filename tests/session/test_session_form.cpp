@@ -157,7 +157,7 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
     EXPECT_EQ(Errors, 1);
     EXPECT_EQ(Form->TasksCount(), 1);
     EXPECT_EQ(Form->CharsCount(), 79);
-    EXPECT_TRUE(Form->StatisticPanel().isVisible());
+    EXPECT_TRUE(Form->StatisticPanel().Showing());
     EXPECT_EQ(Form->StatisticPanel().Figures().ErrorCount, 1);
     EXPECT_EQ(Placeholder("TASKS_COUNT"), "1");
     EXPECT_EQ(Placeholder("CHARS_COUNT"), "79");
@@ -185,9 +185,9 @@ TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
 
     // A key without a character leaves the panel; the next typing key hides it.
     Keys->Tap(-77); // Right arrow
-    EXPECT_TRUE(Form->StatisticPanel().isVisible());
+    EXPECT_TRUE(Form->StatisticPanel().Showing());
     Type(Form->Task().Text()[0]);
-    EXPECT_FALSE(Form->StatisticPanel().isVisible());
+    EXPECT_FALSE(Form->StatisticPanel().Showing());
 }
 
 TEST_F(SessionFormTest, CommandKeys)
@@ -522,7 +522,7 @@ TEST_F(SessionFormTest, AStatisticsFileThatCannotBeWrittenLosesNothing)
     ASSERT_EQ(Fake.Messages.size(), 1u);
     EXPECT_NE(Fake.Messages[0].find("Statistic"), std::string::npos) << Fake.Messages[0];
     EXPECT_EQ(Form->TasksCount(), 1); // the session goes on
-    EXPECT_TRUE(Form->StatisticPanel().isVisible());
+    EXPECT_TRUE(Form->StatisticPanel().Showing());
 
     // Out of the way, the next task's save writes both tasks' keystrokes.
     fs::remove(StatisticFolder());

@@ -193,6 +193,34 @@ TEST(TaskStatisticVisualizer, UpdateAndShowTakesTheFiguresOfTheFinishedTask)
     SaveShot(window.grab().toImage(), "statistic_panel.png");
 }
 
+// Concealed, the panel leaves what lies beneath it on the screen, and the
+// next figures bring it back, drawn as before.
+TEST(TaskStatisticVisualizer, ConcealedPanelShowsWhatLiesBeneath)
+{
+    QWidget window;
+    window.resize(500, 300);
+    window.setStyleSheet("background: #204060");
+    TKXTaskStatisticVisualizer panel(&window);
+    panel.move(60, 60);
+    window.show();
+    const QImage empty = window.grab().toImage();
+    panel.UpdateAndShow();
+    const QImage shown = window.grab().toImage();
+    ASSERT_TRUE(panel.Showing());
+    ASSERT_NE(shown, empty);
+
+    panel.Conceal();
+    EXPECT_FALSE(panel.Showing());
+    EXPECT_TRUE(panel.isVisible()) << "the control stays, only its drawing goes";
+    EXPECT_EQ(window.grab().toImage(), empty);
+    panel.Conceal();
+    EXPECT_EQ(window.grab().toImage(), empty);
+
+    panel.UpdateAndShow();
+    EXPECT_TRUE(panel.Showing());
+    EXPECT_EQ(window.grab().toImage(), shown);
+}
+
 TEST(TaskStatisticVisualizer, LayoutMeetsAtTheSeparator)
 {
     TKXTaskStatisticVisualizer panel;

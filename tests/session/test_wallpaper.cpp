@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -175,8 +176,9 @@ void ShowNext(TWallpaper& wallpaper)
 {
     QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
     wallpaper.Next();
-    if (wallpaper.Changing())
+    if (wallpaper.Changing()) {
         ASSERT_TRUE(changed.wait(20000)) << "the decoded picture never came";
+    }
     EXPECT_FALSE(wallpaper.Changing());
 }
 
@@ -327,6 +329,34 @@ TEST_F(Wallpaper, ChangeLeavesTheDecodeToTheLoader)
     QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
     ASSERT_TRUE(changed.wait(20000));
     EXPECT_EQ(wallpaper.Bitmap(), TAsyncImageLoader::DecodeJpeg(wallpaper.CurrentFile()));
+}
+
+// Changes that come while the loader still works (here: checking the file
+// after the first picture, whose end the event loop has not seen) return at
+// once with the picture unchanged, and together make one change after it:
+// one-key tasks end faster than a picture decodes.
+TEST_F(Wallpaper, ChangesWhileTheLoaderWorksMakeOneChangeAfterIt)
+{
+    Write(Folder, "a.jpg", Jpeg(1600, 1200, 0));
+    Write(Folder, "b.jpg", Jpeg(1600, 1200, 120));
+    Write(Folder, "c.jpg", Jpeg(1600, 1200, 240));
+    TWallpaper wallpaper(&Owner, Folder.Path().string());
+    wallpaper.Next();
+    const std::string first = wallpaper.CurrentFile();
+    QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
+    for (int i = 0; i < 4; ++i) {
+        wallpaper.Next();
+        EXPECT_TRUE(wallpaper.Changing());
+        EXPECT_EQ(wallpaper.CurrentFile(), first) << "change " << i << " waited for a decode";
+    }
+    while (wallpaper.Changing())
+        ASSERT_TRUE(changed.wait(20000));
+    EXPECT_EQ(changed.count(), 1) << "four changes made one";
+    EXPECT_NE(wallpaper.CurrentFile(), first);
+    EXPECT_EQ(wallpaper.Bitmap(), TAsyncImageLoader::DecodeJpeg(wallpaper.CurrentFile()));
+    // Nothing more comes once the loader is free.
+    QTest::qWait(50);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 // A ".jpg" that is not a JPEG image is skipped: every change still shows a
