@@ -9,9 +9,12 @@ bool TimingTraceEnabled();
 void TraceTiming(const char* point);
 
 // Traces how long a stretch of work takes: its end is printed as
-// "kexora-timing: <ms> <point> <duration> ms", the duration in milliseconds
-// with microseconds. Costs nothing but the flag's test when the
-// trace is off.
+// "kexora-timing: <ms> <point> <duration> ms, thread <processor> ms", the
+// duration in milliseconds with microseconds, and the processor time the
+// calling thread spent meanwhile: less than the duration when the thread
+// waited, or the system gave the processor to another program. (Where the
+// system gives no thread time, the part from ", thread" is left out.)
+// Costs nothing but the flag's test when the trace is off.
 class TTimingSpan {
 public:
     explicit TTimingSpan(const char* point);
@@ -22,4 +25,5 @@ public:
 private:
     const char* Point;
     long long StartNs = -1;
+    long long StartThreadNs = -1;
 };

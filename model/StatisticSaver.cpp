@@ -1,5 +1,7 @@
 #include "model/StatisticSaver.h"
 
+#include "platform/Threads.h"
+
 #include <utility>
 
 TStatisticSaver::TStatisticSaver(std::string folder, TStatisticFileWriter::TTimePoint start,
@@ -7,6 +9,9 @@ TStatisticSaver::TStatisticSaver(std::string folder, TStatisticFileWriter::TTime
     : Writer(folder, start, layer), Name(Writer.FileName())
 {
     Thread = std::thread([this, folder = std::move(folder), layer] {
+        // Woken at the end of each task, the saver must not take the
+        // processor from the interface thread that woke it.
+        LowerThisThreadPriority();
         if (!folder.empty())
             TStatisticFileWriter::Recover(folder, layer);
         Run();

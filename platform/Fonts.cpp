@@ -2,8 +2,10 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -80,4 +82,59 @@ QFont WindowsFont(const QString& windowsName, int height)
         font.setPixelSize(pixels);
     }
     return font;
+}
+
+TPrefixWidths::TPrefixWidths(const QFont& font) : TextFont(font) {}
+
+qreal TPrefixWidths::Alone(QChar c)
+{
+    auto found = Advances.find(c.unicode());
+    if (found == Advances.end())
+        found = Advances.emplace(c.unicode(), QFontMetricsF(TextFont).horizontalAdvance(c)).first;
+    return found->second;
+}
+
+bool TPrefixWidths::Joins(QChar first, QChar second)
+{
+    const std::uint32_t key = (std::uint32_t{first.unicode()} << 16) | second.unicode();
+    auto found = Pairs.find(key);
+    if (found == Pairs.end()) {
+        QTextLayout layout(QString(first) + second, TextFont);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : line.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        found = Pairs.emplace(key, glyphs != 2).first;
+    }
+    return found->second;
+}
+
+std::vector<int> TPrefixWidths::Of(const QString& text)
+{
+    const int n = static_cast<int>(text.size());
+    std::vector<int> widths(static_cast<std::size_t>(n) + 1, 0);
+    if (n == 0)
+        return widths;
+    QTextLayout layout(text, TextFont);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // Beginnings that end inside a joined pair or a joined three, or just
+    // after one, are shaped otherwise than the whole line.
+    std::vector<bool> alone(static_cast<std::size_t>(n) + 1, false);
+    for (int i = 0; i + 1 < n; ++i) {
+        if (Joins(text[i], text[i + 1])) {
+            for (int k = i + 1; k <= std::min(n, i + 3); ++k)
+                alone[static_cast<std::size_t>(k)] = true;
+        }
+    }
+    const QFontMetrics metrics(TextFont);
+    for (int k = 1; k <= n; ++k) {
+        widths[static_cast<std::size_t>(k)] =
+            alone[static_cast<std::size_t>(k)] ? metrics.horizontalAdvance(text.left(k))
+                                               : qRound(line.cursorToX(k - 1) + Alone(text[k - 1]));
+    }
+    return widths;
 }

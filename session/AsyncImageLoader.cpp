@@ -1,6 +1,7 @@
 #include "session/AsyncImageLoader.h"
 
 #include "common/RegularFile.h"
+#include "platform/Threads.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,6 +38,9 @@ void TAsyncImageLoader::Start(const std::string& fileName, TKeep keep)
 void TAsyncImageLoader::Launch(std::function<void()> work)
 {
     Thread = std::thread([this, work = std::move(work)] {
+        // Decoding takes milliseconds of processor time; the interface
+        // thread comes first.
+        LowerThisThreadPriority();
         work();
         if (Finished)
             Finished();

@@ -145,9 +145,9 @@ void TKXTaskVisualizer::UpdateGeometry()
     RowHeight = metrics.height();
     Ascent = metrics.ascent();
     const int n = static_cast<int>(Text.size());
-    Widths.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int k = 1; k <= n; ++k)
-        Widths[static_cast<std::size_t>(k)] = metrics.horizontalAdvance(Text.left(k));
+    if (Measure.Font() != font())
+        Measure = TPrefixWidths(font());
+    Widths = Measure.Of(Text);
     WrongWidth = metrics.horizontalAdvance(WrongText);
     CellGap = static_cast<double>(width() - PrefixWidth(n)) / (n + 1);
     if (height() != 2 * RowHeight + 1)

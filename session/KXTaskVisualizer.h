@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Colors.h"
+#include "platform/Fonts.h"
 #include "platform/ShapedText.h"
 
 #include <QBasicTimer>
@@ -135,6 +136,7 @@ private:
 
     // Geometry.
     std::vector<int> Widths; // Widths[k]: text width of the first k characters
+    TPrefixWidths Measure;
     std::array<TGlyph, 256> Glyphs;
     int RowHeight = 0;
     int Ascent = 0;

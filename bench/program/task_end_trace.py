@@ -32,10 +32,22 @@ TIMEOUT = 60.0
 KEYS = string.ascii_lowercase + string.ascii_uppercase + string.digits + " .,;:!?'-()\""
 
 
-def task_ends(path):
+def task_end_spans(path):
+    """[(milliseconds, the thread's processor milliseconds or None)] of each
+    task end in the trace."""
+    spans = []
     with open(path, errors="replace") as f:
-        return [float(line.split()[-2]) for line in f
-                if line.startswith("kexora-timing: ") and " task end " in line]
+        for line in f:
+            if not line.startswith("kexora-timing: ") or " task end " not in line:
+                continue
+            figures = line.split(" task end ", 1)[1].replace(",", " ").split()
+            thread = float(figures[3]) if len(figures) >= 5 and figures[2] == "thread" else None
+            spans.append((float(figures[0]), thread))
+    return spans
+
+
+def task_ends(path):
+    return [wall for wall, _ in task_end_spans(path)]
 
 
 def percentile(values, p):
@@ -118,6 +130,11 @@ def main():
               f"p50 {statistics.median(ends):.3f} ms, p90 {percentile(ends, 0.9):.3f} ms, "
               f"p99 {percentile(ends, 0.99):.3f} ms, "
               f"max {max(ends):.3f} ms")
+        busy = [thread for _, thread in task_end_spans(log) if thread is not None]
+        if busy:
+            print(f"  of which the thread's processor time: "
+                  f"p50 {statistics.median(busy):.3f} ms, p90 {percentile(busy, 0.9):.3f} ms, "
+                  f"p99 {percentile(busy, 0.99):.3f} ms, max {max(busy):.3f} ms")
         print(f"statistics files: {files}, {size} bytes")
         return 0
     finally:

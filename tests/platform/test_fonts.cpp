@@ -98,4 +98,50 @@ TEST(ShapedText, DrawsWhatDrawTextDraws)
     EXPECT_TRUE(TShapedText(QString(), keyFont).IsEmpty());
 }
 
+// The widths of the beginnings of a text, from one layout, are those of each
+// beginning measured alone: across kerning pairs (AV, To, LT, Wa), possible
+// ligatures (fi, ffl), spaces, and the letters of the shipped code pages, in
+// the task strip's fonts.
+TEST(Fonts, PrefixWidthsAreThoseOfEachBeginningMeasuredAlone)
+{
+    LoadApplicationFonts();
+    QStringList texts = {"",
+                         "a",
+                         "AVAWAY To Ta LT Wa Yo P. F, r.",
+                         "office affluent fjord ffi",
+                         "  two  spaces ",
+                         QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské"),
+                         QString::fromUtf8("Zażółć gęślą jaźń; Съешь же ещё этих мягких булок"),
+                         QString::fromUtf8("«Ça» — l'été où Þór vit ÆØÅ; ¿Qué? ¡Sí!")};
+    // Every letter of the code pages after each other, as a generated text
+    // brings them.
+    for (const int charset : {0, 204, 161, 238}) {
+        std::string bytes;
+        for (int byte = 0x21; byte < 256; ++byte)
+            bytes.push_back(static_cast<char>(byte));
+        texts << BytesToQString(bytes, charset);
+    }
+    int differing = 0;
+    for (const int height : {12, 17, 24, 36}) {
+        for (const QString& name : {QStringLiteral("Arial"), QStringLiteral("Tahoma")}) {
+            const QFont font = WindowsFont(name, height);
+            const QFontMetrics metrics(font);
+            TPrefixWidths measure(font);
+            for (const QString& text : texts) {
+                const std::vector<int> widths = measure.Of(text);
+                ASSERT_EQ(widths.size(), static_cast<std::size_t>(text.size()) + 1);
+                EXPECT_EQ(widths[0], 0);
+                for (int k = 1; k <= text.size(); ++k) {
+                    if (widths[static_cast<std::size_t>(k)] !=
+                            metrics.horizontalAdvance(text.left(k)) &&
+                        ++differing <= 5)
+                        ADD_FAILURE() << name.toStdString() << " " << height << ": \""
+                                      << text.left(k).toStdString() << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace
