@@ -598,6 +598,13 @@ void TKXKeyboard::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+QRect TKXKeyboard::OpaqueInside() const
+{
+    // The frame's 2-pixel rim and corners of half the corner radius.
+    const int inset = 4 + std::max(CornerRadius, 2) / 2;
+    return QRect(inset, inset, width() - 2 * inset, height() - 2 * inset);
+}
+
 void TKXKeyboard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -606,12 +613,10 @@ void TKXKeyboard::paintEvent(QPaintEvent* event)
     if (!area.isEmpty())
         SettleAfterPaint(this, area.begin()->center());
 
-    // Keys lie well inside the frame's rounded inner edge (its 2-pixel rim
-    // and corners of half the corner radius): a repaint of keys alone fills
-    // their background plainly, which is what the frame's curves leave there.
-    const int inset = 4 + std::max(CornerRadius, 2) / 2;
-    const QRect inside(inset, inset, width() - 2 * inset, height() - 2 * inset);
-    if (inside.contains(area.boundingRect())) {
+    // Keys lie well inside the frame's rounded inner edge: a repaint of keys
+    // alone fills their background plainly, which is what the frame's curves
+    // leave there.
+    if (OpaqueInside().contains(area.boundingRect())) {
         for (const QRect& rect : area)
             painter.fillRect(rect, ToQColor(BackgroundColor));
         for (const auto& button : ButtonList)

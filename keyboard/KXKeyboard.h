@@ -50,6 +50,10 @@ public:
     TKXKeyboard& operator=(const TKXKeyboard&) = delete;
 
     int CornerRadius = 16;
+    // The rectangle (in the keyboard's coordinates) in which every pixel is
+    // painted plainly, well inside the frame's rounded edge: what is beneath
+    // it never shows.
+    QRect OpaqueInside() const;
     int MarginX = 15;
     int MarginY = 15;
     TColor BorderColor = 0x808080;

@@ -104,7 +104,7 @@ void TAsyncImageLoader::Execute(TKeep keep)
         Success = !image.isNull();
         if (keep == TKeep::Picture)
             Picture = std::move(image);
-        else if (Success)
+        if (Success)
             Compressed = std::move(bytes);
     } catch (const std::exception&) {
         Success = false;

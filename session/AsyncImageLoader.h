@@ -14,8 +14,9 @@
 // copyable.
 class TAsyncImageLoader {
 public:
-    // What a decode of a file keeps: the picture, or only the file's bytes,
-    // once they are known to decode (a tenth of the memory of the picture).
+    // What a decode of a file keeps: the picture and the file's bytes, or
+    // only the bytes, once they are known to decode (a tenth of the memory
+    // of the picture).
     enum class TKeep { Picture, Compressed };
 
     TAsyncImageLoader() = default;
@@ -51,8 +52,8 @@ public:
     const QImage& Bitmap();
     // Moves the decoded picture out (waits for the decode); Loaded stays.
     QImage TakeBitmap();
-    // Moves the bytes of a file decoded with TKeep::Compressed out (waits
-    // for the decode); empty when it failed.
+    // Moves the bytes of the file decoded last out (waits for the decode);
+    // empty when it failed.
     QByteArray TakeCompressed();
 
     // The decoding itself, on the calling thread: the picture, or a null

@@ -258,6 +258,12 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base, TSessionS
         LoadState(User->Options(), "SessionForm");
     }
 
+    // The picture stays decoded only beneath the controls that come and go
+    // over it while typing; the keyboard's inside hides it.
+    FWallpaper->KeepBeneath(FStatistic);
+    FWallpaper->KeepBeneath(FFingerHint);
+    FWallpaper->AddCover(FKeyboard, [keyboard = FKeyboard] { return keyboard->OpaqueInside(); });
+
     // 17. Every session starts with the keyboard in view.
     FWallpaper->show();
     FKeyboard->show();
@@ -509,7 +515,9 @@ void TSessionForm::CALLBACK_TaskComplete()
     FCharsCount += statistic.GetKeyCount();
     FMaxProQCpm = std::max(FMaxProQCpm, statistic.GetProficiency());
 
-    setUpdatesEnabled(false);
+    // Nothing is drawn before the event loop runs again: each control asks
+    // for its own repaint, and the picture beneath stays untouched but for
+    // the figures panel.
     FWallpaper->Next();
     FStatistic->UpdateAndShow();
     actStatusBarUpdateExecute();
@@ -519,7 +527,6 @@ void TSessionForm::CALLBACK_TaskComplete()
         SaveCourse();
         ShowCourseProgress();
     }
-    setUpdatesEnabled(true);
 }
 
 // --- actions ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -54,8 +55,15 @@ QImage TWallpaper::Logotype()
     return image;
 }
 
+QByteArray TWallpaper::DefaultPictureBytes()
+{
+    RegisterWallpaperResources();
+    QFile file(QStringLiteral(":/IMAGE/DEFAULT_WALLPAPER"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
-    : QWidget(owner), Picture(DefaultPicture()), Logo(Logotype()),
+    : QWidget(owner), Compressed(DefaultPictureBytes()), Logo(Logotype()),
       Loader(std::make_unique<TAsyncImageLoader>())
 {
     setObjectName(QStringLiteral("Wallpaper"));
@@ -76,7 +84,7 @@ TWallpaper::TWallpaper(QWidget* owner, const std::string& folder)
 
     // Drawn first, beneath every other control of the owner, and as large as
     // the owner.
-    setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
+    setAttribute(Qt::WA_OpaquePaintEvent, !Compressed.isEmpty());
     hide();
     if (owner) {
         lower();
@@ -118,7 +126,8 @@ void TWallpaper::Next()
         loaded = Loader->Loaded();
     }
     if (loaded && Keep == TAsyncImageLoader::TKeep::Picture) {
-        Show(Loader->TakeBitmap(), NextName);
+        QImage picture = Loader->TakeBitmap();
+        Show(std::move(picture), Loader->TakeCompressed(), NextName);
         Keep = TAsyncImageLoader::TKeep::Compressed;
     } else if (loaded) {
         // The picture is decoded on the loader's thread, which then reads the
@@ -127,6 +136,7 @@ void TWallpaper::Next()
         DecodedName = NextName;
         const unsigned ticket = ++DecodeTicket;
         QByteArray compressed = Loader->TakeCompressed();
+        DecodedBytes = compressed; // shared with the loader's copy
         NextName = List.NextFile();
         Loader->StartDecoding(
             std::move(compressed),
@@ -154,33 +164,127 @@ void TWallpaper::ShowDecoded()
         return;
     Decoding = false;
     if (!Decoded.isNull())
-        Show(std::move(Decoded), DecodedName);
+        Show(std::move(Decoded), std::move(DecodedBytes), DecodedName);
     Decoded = QImage();
+    DecodedBytes = QByteArray();
 }
 
-void TWallpaper::Show(QImage picture, const std::string& name)
+void TWallpaper::Show(QImage picture, QByteArray compressed, const std::string& name)
 {
     Picture = std::move(picture);
+    Compressed = std::move(compressed);
+    KeptParts.clear();
     ShownName = name;
-    setAttribute(Qt::WA_OpaquePaintEvent, !Picture.isNull());
+    setAttribute(Qt::WA_OpaquePaintEvent, !Compressed.isEmpty());
+    // Drawn whole at the next repaint, and let go after it.
     update();
     emit PictureChanged();
 }
 
+QImage TWallpaper::Bitmap() const
+{
+    return Picture.isNull() ? TAsyncImageLoader::DecodeJpeg(Compressed) : Picture;
+}
+
+void TWallpaper::KeepBeneath(QWidget* control)
+{
+    KeptControls.emplace_back(control);
+}
+
+void TWallpaper::AddCover(QWidget* control, std::function<QRect()> inside)
+{
+    Covers.push_back({control, std::move(inside)});
+}
+
+qsizetype TWallpaper::KeptBytes() const
+{
+    qsizetype bytes = 0;
+    for (const TKeptPart& part : KeptParts)
+        bytes += part.Pixels.sizeInBytes();
+    return bytes;
+}
+
+QRegion TWallpaper::Covered() const
+{
+    QRegion covered;
+    for (const TCover& cover : Covers) {
+        if (cover.Control && cover.Control->isVisible() &&
+            cover.Control->parentWidget() == parentWidget())
+            covered += cover.Inside().translated(cover.Control->pos()).translated(-pos());
+    }
+    return covered;
+}
+
+const QImage& TWallpaper::WholePicture()
+{
+    if (Picture.isNull() && !Compressed.isEmpty()) {
+        Picture = TAsyncImageLoader::DecodeJpeg(Compressed);
+        ++DecodeCount;
+    }
+    if (!ReleasePending) {
+        ReleasePending = true;
+        QMetaObject::invokeMethod(this, &TWallpaper::ReleasePicture, Qt::QueuedConnection);
+    }
+    return Picture;
+}
+
+void TWallpaper::ReleasePicture()
+{
+    ReleasePending = false;
+    if (Picture.isNull())
+        return;
+    KeptParts.clear();
+    for (const QPointer<QWidget>& control : KeptControls) {
+        if (!control || control->parentWidget() != parentWidget())
+            continue;
+        const QRect area = control->geometry().translated(-pos()) & rect();
+        if (area.isEmpty())
+            continue;
+        QImage pixels(area.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&pixels);
+            painter.translate(-area.topLeft());
+            DrawTiles(painter, Picture, area);
+        }
+        KeptParts.push_back({area, std::move(pixels)});
+    }
+    Picture = QImage();
+}
+
+void TWallpaper::DrawTiles(QPainter& painter, const QImage& picture, const QRect& area) const
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w <= 0 || h <= 0)
+        return;
+    // Only the parts of the tiles that the area holds.
+    for (int x = area.left() / w * w; x < width() && x <= area.right(); x += w) {
+        for (int y = area.top() / h * h; y < height() && y <= area.bottom(); y += h) {
+            const QRect part = QRect(x, y, w, h) & area;
+            painter.drawImage(part.topLeft(), picture, part.translated(-x, -y));
+        }
+    }
+}
+
 void TWallpaper::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
     const QRect area = event->rect();
-    const int w = Picture.width();
-    const int h = Picture.height();
-    if (w > 0 && h > 0) {
-        // Only the parts of the tiles that the event asks for.
-        for (int x = area.left() / w * w; x < width() && x <= area.right(); x += w) {
-            for (int y = area.top() / h * h; y < height() && y <= area.bottom(); y += h) {
-                const QRect part = QRect(x, y, w, h) & area;
-                painter.drawImage(part.topLeft(), Picture, part.translated(-x, -y));
-            }
-        }
+    // What opaque controls cover is theirs to paint: a key of the keyboard
+    // repainted asks for nothing here.
+    QRegion rest = event->region() - Covered();
+    if (rest.isEmpty())
+        return;
+    QPainter painter(this);
+    for (const TKeptPart& part : KeptParts) {
+        const QRegion inside = rest & part.Area;
+        for (const QRect& r : inside)
+            painter.drawImage(r.topLeft(), part.Pixels, r.translated(-part.Area.topLeft()));
+        rest -= part.Area;
+    }
+    if (!rest.isEmpty()) {
+        const QImage& picture = WholePicture();
+        for (const QRect& r : rest)
+            DrawTiles(painter, picture, r);
     }
     if (!Logo.isNull()) {
         const QRect logo(width() - Logo.width(), height() - Logo.height(), Logo.width(),

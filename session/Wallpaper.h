@@ -3,22 +3,36 @@
 #include "session/AsyncImageLoader.h"
 #include "session/PlayList.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class QPainter;
 
 // The background picture of the session's work panel. It fills its owner,
 // tiles the picture from the top-left corner and draws the program's logo
 // over the bottom-right corner. The picture files come from a play list in
-// random order. Only the picture on screen is held decoded: the next file is
-// read and checked in advance on the loader's thread and kept as its
-// compressed bytes, and Next has them decoded on that thread; the picture
-// changes when they are (PictureChanged), so the interface thread never waits
-// for a decode. The first file is held decoded, so that the first Next shows
-// it at once. The picture built into the program is shown until the first
-// file is ready and stays when there is no readable file.
+// random order. The next file is read and checked in advance on the loader's
+// thread and kept as its compressed bytes, and Next has them decoded on that
+// thread; the picture changes when they are (PictureChanged), so the
+// interface thread never waits for a decode. The first file is held decoded,
+// so that the first Next shows it at once. The picture built into the
+// program is shown until the first file is ready and stays when there is no
+// readable file.
+//
+// The picture on screen is held as its compressed bytes. Decoded, it is held
+// only while it is being drawn whole: afterwards only the parts beneath the
+// controls that come and go over it (KeepBeneath) stay decoded, and what the
+// opaque controls cover (AddCover) is never drawn. A repaint anywhere else
+// (a window that was over the session closes, the keyboard is hidden)
+// decodes the picture again for the moment.
 class TWallpaper : public QWidget {
     Q_OBJECT
 
@@ -50,8 +64,23 @@ public:
     const std::string& FileName() const { return NextName; }
     // The file on screen; empty while the built-in picture is shown.
     const std::string& CurrentFile() const { return ShownName; }
-    // The picture on screen.
-    const QImage& Bitmap() const { return Picture; }
+    // The picture on screen (decoded for the call when it is not held).
+    QImage Bitmap() const;
+
+    // The part of the picture beneath the control stays decoded: it is drawn
+    // again whenever the control changes, shows or hides. The control is a
+    // sibling (a child of the same owner); its geometry is taken when the
+    // picture is let go, so a control that moves costs one decode more.
+    void KeepBeneath(QWidget* control);
+    // The control paints every pixel of inside (in its own coordinates)
+    // while it is visible: the picture is not drawn there.
+    void AddCover(QWidget* control, std::function<QRect()> inside);
+    // How often the picture on screen was decoded on this thread to be
+    // drawn, and whether it is held decoded now.
+    int Decodes() const { return DecodeCount; }
+    bool HoldsPicture() const { return !Picture.isNull(); }
+    // The bytes held decoded for the parts beneath the kept controls.
+    qsizetype KeptBytes() const;
     const TPlayList& PlayList() const { return List; }
 
     // "Environment/Wallpapers/" under the working directory when it holds a
@@ -75,9 +104,34 @@ private:
     bool LoaderFree() const { return LoaderRuns == LoaderRunsEnded; }
     // Puts the picture decoded for the change on screen, unless that is done.
     void ShowDecoded();
-    void Show(QImage picture, const std::string& name);
+    void Show(QImage picture, QByteArray compressed, const std::string& name);
+    // The whole picture, decoded if it is not held; let go once the events
+    // of the moment are handled.
+    const QImage& WholePicture();
+    // Keeps the parts beneath the kept controls and lets the whole picture go.
+    void ReleasePicture();
+    // The picture tiled over the rectangle, as drawn.
+    void DrawTiles(QPainter& painter, const QImage& picture, const QRect& area) const;
+    QRegion Covered() const;
+    // The built-in picture's file in the program's resources.
+    static QByteArray DefaultPictureBytes();
 
-    QImage Picture;
+    struct TCover {
+        QPointer<QWidget> Control;
+        std::function<QRect()> Inside;
+    };
+    struct TKeptPart {
+        QRect Area; // in this widget's coordinates
+        QImage Pixels;
+    };
+
+    QImage Picture; // held only while being drawn whole
+    QByteArray Compressed;
+    bool ReleasePending = false;
+    int DecodeCount = 0;
+    std::vector<QPointer<QWidget>> KeptControls;
+    std::vector<TKeptPart> KeptParts;
+    std::vector<TCover> Covers;
     QImage Logo;
     std::string NextName;
     std::string ShownName;
@@ -97,4 +151,5 @@ private:
     // The picture of a change, from the loader's thread: written there before
     // the event that shows it is posted, and not touched there after.
     QImage Decoded;
+    QByteArray DecodedBytes;
 };

@@ -13,6 +13,7 @@
 #include "session/KXTaskStatisticVisualizer.h"
 #include "session/KXTaskVisualizer.h"
 #include "session/Metronome.h"
+#include "session/Wallpaper.h"
 #include "support/FakeSessionServices.h"
 #include "support/KeyDriver.h"
 #include "support/MessageCapture.h"
@@ -138,6 +139,29 @@ protected:
     int Clicks = 0;
     int Errors = 0;
 };
+
+// Typing draws the keys, the strip, the hint and the figures panel, none of
+// which needs the picture beneath decoded again: it is held only beneath the
+// panel and the finger hint.
+TEST_F(SessionFormTest, TypingNeverDecodesThePictureAgain)
+{
+    TWallpaper& wallpaper = Form->Wallpaper();
+    QTRY_VERIFY(!wallpaper.HoldsPicture() && !wallpaper.Changing());
+    const int decodes = wallpaper.Decodes();
+    const std::string text = Form->Task().Text();
+    Type(text[0] == 'a' ? 's' : 'a');
+    QCoreApplication::processEvents();
+    for (const char ch : text) {
+        Type(ch);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(Form->TasksCount(), 1);
+    QTRY_VERIFY(!wallpaper.Changing());
+    Type(Form->Task().Text()[0]); // the panel leaves
+    QTRY_VERIFY(!wallpaper.HoldsPicture());
+    EXPECT_EQ(wallpaper.Decodes(), decodes);
+    EXPECT_LE(wallpaper.KeptBytes(), 400 * 1000);
+}
 
 TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)
 {

@@ -412,6 +412,76 @@ TEST_F(Wallpaper, SmallPictureIsTiledFromTheTopLeftCorner)
     EXPECT_GT(compared, 8000);
 }
 
+// A control over the wallpaper that paints only its inside, leaving its
+// corners to what lies beneath (as the keyboard's rounded frame does).
+class TPlate : public QWidget {
+public:
+    explicit TPlate(QWidget* owner) : QWidget(owner) {}
+    QRect Inside() const { return rect().adjusted(10, 10, -10, -10); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(Inside(), Qt::blue); }
+};
+
+// After the picture is drawn whole it is let go: only the parts beneath the
+// controls that come and go stay decoded. Repaints there, and inside an
+// opaque control, decode nothing; a repaint elsewhere decodes once. What is
+// drawn is the tiled picture in every case.
+TEST_F(Wallpaper, OnlyThePartsBeneathControlsThatComeAndGoStayDecoded)
+{
+    Write(Folder, "tile.jpg", Jpeg(300, 200, 30));
+    Owner.resize(1000, 700);
+    TWallpaper wallpaper(&Owner, Folder.Path().string());
+    QWidget panel(&Owner); // paints nothing: the picture shows through
+    panel.setGeometry(620, 150, 200, 120);
+    TPlate plate(&Owner);
+    plate.setGeometry(50, 50, 400, 300);
+    wallpaper.KeepBeneath(&panel);
+    wallpaper.AddCover(&plate, [&plate] { return plate.Inside(); });
+    wallpaper.show();
+    Owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Owner));
+    ShowNext(wallpaper);
+    const QImage picture = wallpaper.Bitmap();
+    ASSERT_EQ(picture.size(), QSize(300, 200));
+    wallpaper.repaint();
+    QTRY_VERIFY(!wallpaper.HoldsPicture());
+    EXPECT_EQ(wallpaper.KeptBytes(), 200 * 120 * 4);
+    const int decodes = wallpaper.Decodes();
+
+    struct TCase {
+        const char* What;
+        QRect Area;
+        int Decodes;
+    };
+    for (const TCase& c : {TCase{"beneath the panel", QRect(630, 160, 50, 40), 0},
+                           TCase{"the whole panel", panel.geometry(), 0},
+                           TCase{"inside the plate", QRect(100, 100, 200, 150), 0},
+                           TCase{"the plate's corner", QRect(50, 50, 8, 8), 1},
+                           TCase{"elsewhere", QRect(900, 20, 30, 30), 1}}) {
+        SCOPED_TRACE(c.What);
+        const int before = wallpaper.Decodes();
+        wallpaper.repaint(c.Area);
+        EXPECT_EQ(wallpaper.Decodes() - before, c.Decodes);
+        QTRY_VERIFY(!wallpaper.HoldsPicture());
+    }
+    EXPECT_EQ(wallpaper.Decodes(), decodes + 2);
+
+    // The owner as the screen shows it: the tiled picture beneath the panel
+    // and the plate's corners, the plate's own colour inside it.
+    const QImage screen = Owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint& at : {QPoint(621, 151), QPoint(819, 269), QPoint(700, 200), QPoint(51, 51),
+                             QPoint(448, 348), QPoint(910, 30)})
+        EXPECT_EQ(screen.pixel(at), TilePixel(picture, at.x(), at.y())) << at.x() << "," << at.y();
+    EXPECT_EQ(screen.pixel(200, 200), QColor(Qt::blue).rgb());
+
+    // A new picture drops the parts of the old one.
+    ShowNext(wallpaper);
+    wallpaper.repaint();
+    QTRY_VERIFY(!wallpaper.HoldsPicture());
+    EXPECT_EQ(wallpaper.KeptBytes(), 200 * 120 * 4);
+}
+
 // A program started from a desktop menu runs in another folder: the pictures
 // beside the executable are found then.
 TEST_F(Wallpaper, FolderUnderTheWorkingDirectoryElseBesideTheExecutable)
