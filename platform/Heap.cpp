@@ -1,5 +1,7 @@
 #include "platform/Heap.h"
 
+#include <QPixmapCache>
+
 #include <cstdlib> // defines __GLIBC__ with the C library
 
 #if defined(__GLIBC__)
@@ -15,5 +17,13 @@ void KeepHeapLean()
     constexpr int Threshold = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, Threshold);
     mallopt(M_TRIM_THRESHOLD, Threshold);
+#endif
+}
+
+void ReleaseFreedMemory()
+{
+    QPixmapCache::clear();
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }

@@ -7,3 +7,9 @@
 // own, and every later picture lands in the thread's heap, which keeps its
 // pages after the picture is gone. Called once, first thing in main().
 void KeepHeapLean();
+
+// Gives back to the system the memory a closed window freed: the pictures
+// cached for drawing, and the free pages inside the C library's heaps (a
+// freed block in the middle of a heap stays resident otherwise). Called when
+// a large window (the manual, the start window) has gone.
+void ReleaseFreedMemory();

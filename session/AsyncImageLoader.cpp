@@ -64,6 +64,28 @@ void TAsyncImageLoader::StartDecoding(QByteArray compressed, std::function<void(
     });
 }
 
+void TAsyncImageLoader::StartDecoding(const std::string& file,
+                                      std::function<void(QImage, QByteArray)> decoded,
+                                      const std::string& thenFile, TKeep keep)
+{
+    Reset(thenFile);
+    Launch([this, file, decoded = std::move(decoded), keep] {
+        QByteArray bytes;
+        QImage image;
+        try {
+            bytes = ReadFile(file);
+            image = DecodeJpeg(bytes);
+        } catch (const std::exception&) {
+            image = QImage();
+        }
+        if (image.isNull())
+            bytes = QByteArray();
+        decoded(std::move(image), std::move(bytes));
+        if (!File.empty())
+            Execute(keep);
+    });
+}
+
 void TAsyncImageLoader::Wait()
 {
     if (Thread.joinable())
@@ -104,7 +126,7 @@ void TAsyncImageLoader::Execute(TKeep keep)
         Success = !image.isNull();
         if (keep == TKeep::Picture)
             Picture = std::move(image);
-        if (Success)
+        if (Success && keep != TKeep::Checked)
             Compressed = std::move(bytes);
     } catch (const std::exception&) {
         Success = false;

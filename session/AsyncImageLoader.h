@@ -14,10 +14,10 @@
 // copyable.
 class TAsyncImageLoader {
 public:
-    // What a decode of a file keeps: the picture and the file's bytes, or
-    // only the bytes, once they are known to decode (a tenth of the memory
-    // of the picture).
-    enum class TKeep { Picture, Compressed };
+    // What a decode of a file keeps: the picture and the file's bytes, only
+    // the bytes, once they are known to decode (a tenth of the memory of the
+    // picture), or nothing but whether it decodes.
+    enum class TKeep { Picture, Compressed, Checked };
 
     TAsyncImageLoader() = default;
     // Waits for a running decode to finish.
@@ -34,6 +34,10 @@ public:
     // decode) to decoded there, and goes on as Start(thenFile, keep) does:
     // the results are those of thenFile.
     void StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
+                       const std::string& thenFile, TKeep keep);
+    // The same for a file read there (again): hands the picture and the
+    // file's bytes (both empty when it cannot be read or decoded).
+    void StartDecoding(const std::string& file, std::function<void(QImage, QByteArray)> decoded,
                        const std::string& thenFile, TKeep keep);
     // Blocks until the decode started last has finished (at once if none runs).
     void Wait();

@@ -108,7 +108,7 @@ void TWallpaper::StartLoader()
 
 void TWallpaper::Next()
 {
-    if (Keep == TAsyncImageLoader::TKeep::Compressed && !LoaderFree()) {
+    if (Keep == TAsyncImageLoader::TKeep::Checked && !LoaderFree()) {
         Waiting = true;
         return;
     }
@@ -128,20 +128,20 @@ void TWallpaper::Next()
     if (loaded && Keep == TAsyncImageLoader::TKeep::Picture) {
         QImage picture = Loader->TakeBitmap();
         Show(std::move(picture), Loader->TakeCompressed(), NextName);
-        Keep = TAsyncImageLoader::TKeep::Compressed;
+        Keep = TAsyncImageLoader::TKeep::Checked;
     } else if (loaded) {
-        // The picture is decoded on the loader's thread, which then reads the
-        // file after it.
+        // The file is read again and decoded on the loader's thread, which
+        // then checks the file after it: only its name is held meanwhile.
         Decoding = true;
         DecodedName = NextName;
         const unsigned ticket = ++DecodeTicket;
-        QByteArray compressed = Loader->TakeCompressed();
-        DecodedBytes = compressed; // shared with the loader's copy
+        const std::string file = NextName;
         NextName = List.NextFile();
         Loader->StartDecoding(
-            std::move(compressed),
-            [this, ticket](QImage picture) {
+            file,
+            [this, ticket](QImage picture, QByteArray bytes) {
                 Decoded = std::move(picture);
+                DecodedBytes = std::move(bytes);
                 QMetaObject::invokeMethod(
                     this,
                     [this, ticket] {

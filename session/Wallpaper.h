@@ -20,8 +20,8 @@ class QPainter;
 // tiles the picture from the top-left corner and draws the program's logo
 // over the bottom-right corner. The picture files come from a play list in
 // random order. The next file is read and checked in advance on the loader's
-// thread and kept as its compressed bytes, and Next has them decoded on that
-// thread; the picture changes when they are (PictureChanged), so the
+// thread (only its name is kept), and Next has it read again and decoded on
+// that thread; the picture changes when it is (PictureChanged), so the
 // interface thread never waits for a decode. The first file is held decoded,
 // so that the first Next shows it at once. The picture built into the
 // program is shown until the first file is ready and stays when there is no

@@ -4,6 +4,7 @@
 #include "model/Task.h"
 #include "persistence/User.h"
 #include "platform/Folders.h"
+#include "platform/Heap.h"
 #include "session/SessionForm.h"
 #include "shell/Modules.h"
 #include "shell/SettingsForm.h"
@@ -25,6 +26,8 @@ TSessionServices ProgramSessionServices()
     services.ShowStatistic = [](QWidget* owner, TUser& user, const TKXBase& base) {
         const std::string layout = ProgramFolder() + "Modules/Languages/" + base.Name() + ".Layout";
         ShowStatisticWindow(owner, user, TStatisticLanguage{layout, base.Alphabet().Charset()});
+        // Its charts and the statistics files it read are gone with it.
+        ReleaseFreedMemory();
     };
     services.ShowSettings = [](QWidget* owner, TUser& user) {
         return TSettingsForm::ShowFor(owner, user);

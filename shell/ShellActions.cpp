@@ -3,12 +3,18 @@
 #include "shell/AboutForm.h"
 #include "shell/IntroductionForm.h"
 
+#include "platform/Heap.h"
+
 bool ShowIntroduction(QWidget* owner, TUser& user, bool automatic)
 {
     if (automatic && !TIntroductionForm::AutoShow(user))
         return false;
-    TIntroductionForm form(&user, owner);
-    form.exec();
+    {
+        TIntroductionForm form(&user, owner);
+        form.exec();
+    }
+    // The manual's pages and pictures are gone with its window.
+    ReleaseFreedMemory();
     return true;
 }
 

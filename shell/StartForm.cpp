@@ -7,6 +7,7 @@
 #include "persistence/StudyLanguages.h"
 #include "persistence/User.h"
 #include "platform/Folders.h"
+#include "platform/Heap.h"
 #include "shell/ProgramInfo.h"
 #include "shell/SettingsForm.h"
 #include "shell/Site.h"
@@ -519,6 +520,8 @@ void TStartForm::acStartExecute()
     destroy(true, true);
     SetPictures(false);
     QCoreApplication::processEvents();
+    // So is what reading the base needed.
+    ReleaseFreedMemory();
     RunSessionHandler(User, *base, level);
 }
 

@@ -40,8 +40,13 @@ int main(int argc, char** argv)
         TMainForm mainForm;
         TraceTiming("main window made");
         // Read while the start timer runs: only the windows shown after it
-        // need the icon.
-        TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kexora-256.png")));
+        // need the icon. The sizes a window manager shows by a title and in
+        // a task switcher; the program holds each one decoded for good (a
+        // 256-pixel one alone would be a quarter of a megabyte).
+        QIcon icon;
+        icon.addFile(QStringLiteral(":/icons/kexora-48.png"), QSize(48, 48));
+        icon.addFile(QStringLiteral(":/icons/kexora-64.png"), QSize(64, 64));
+        TApplication::setWindowIcon(icon);
         QObject::connect(&mainForm, &TMainForm::Finished, &application, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         return TApplication::exec();

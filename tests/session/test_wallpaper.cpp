@@ -110,6 +110,25 @@ TEST_P(AsyncImageLoader, DecodesOnlyJpegFiles)
         EXPECT_TRUE(loader.Bitmap().isNull());
         EXPECT_EQ(loader.TakeCompressed().toStdString(), c.Bytes);
     }
+
+    // Only checked: the same verdict and nothing held; the file is read
+    // again when it is decoded.
+    loader.Start(file, TAsyncImageLoader::TKeep::Checked);
+    EXPECT_EQ(loader.Loaded(), c.Loaded);
+    EXPECT_TRUE(loader.Bitmap().isNull());
+    EXPECT_TRUE(loader.TakeCompressed().isEmpty());
+    QImage decoded;
+    QByteArray bytes;
+    loader.StartDecoding(
+        file,
+        [&](QImage picture, QByteArray read) {
+            decoded = std::move(picture);
+            bytes = std::move(read);
+        },
+        std::string(), TAsyncImageLoader::TKeep::Checked);
+    loader.Wait();
+    EXPECT_EQ(decoded, TAsyncImageLoader::DecodeJpeg(file));
+    EXPECT_EQ(bytes.toStdString(), c.Loaded ? c.Bytes : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
