@@ -1,6 +1,7 @@
 #include "model/BaseTree.h"
 
 #include <climits>
+#include <stdexcept>
 
 TBaseTree::TBaseTree() : Elements(1) {}
 
@@ -62,6 +63,9 @@ TBaseTree TBaseTree::TBuilder::Finish()
     perLevel[1] = 1; // the root
     for (std::size_t l = 1; l < perLevel.size(); ++l)
         perLevel[l] += perLevel[l - 1];
+    if (perLevel.back() > MaxElements)
+        throw std::length_error("a base tree holds at most " + std::to_string(MaxElements) +
+                                " elements");
     TBaseTree tree;
     tree.Elements.assign(perLevel.back(), TBaseStructure());
     std::vector<std::uint32_t> childCount(tree.Elements.size(), 0);
@@ -72,7 +76,6 @@ TBaseTree TBaseTree::TBuilder::Finish()
         TBaseStructure& e = tree.Elements[place[k]];
         e.Char = Chars[k];
         e.Count = Counts[k];
-        e.Level = Levels[k];
         ++childCount[place[Parents[k]]];
     }
     tree.Elements[0].Count = Counts[0];
@@ -100,11 +103,12 @@ TBaseTree TBaseTree::FromRecords(const std::vector<TBaseRecord>& records)
 }
 
 // Recursion follows the levels, which a byte limits to 255.
-bool TBaseTree::SumInto(TBaseStructure& e, int depth, long long& total, std::string& problem)
+bool TBaseTree::SumInto(TBaseStructure& e, int level, int depth, long long& total,
+                        std::string& problem)
 {
     if (!e.FirstChild) {
-        if (e.Level != depth) {
-            problem = "a sequence ends at level " + std::to_string(e.Level) +
+        if (level != depth) {
+            problem = "a sequence ends at level " + std::to_string(level) +
                       " instead of the depth " + std::to_string(depth);
             return false;
         }
@@ -119,7 +123,7 @@ bool TBaseTree::SumInto(TBaseStructure& e, int depth, long long& total, std::str
     long long sum = 0;
     for (TBaseStructure* c = &e + e.FirstChild;; ++c) {
         long long part = 0;
-        if (!SumInto(*c, depth, part, problem))
+        if (!SumInto(*c, level + 1, depth, part, problem))
             return false;
         sum += part;
         if (sum > INT_MAX) {
@@ -137,5 +141,5 @@ bool TBaseTree::SumInto(TBaseStructure& e, int depth, long long& total, std::str
 bool TBaseTree::Summarise(int depth, std::string& problem)
 {
     long long total = 0;
-    return !Elements[0].FirstChild || SumInto(Elements[0], depth, total, problem);
+    return !Elements[0].FirstChild || SumInto(Elements[0], 0, depth, total, problem);
 }

@@ -15,7 +15,7 @@ struct TBaseRecord {
 // An element of a base tree: a character and the number of stored sequences
 // that begin with the path from the root to this element. Elements live in
 // one array owned by their TBaseTree, the children of an element side by
-// side in the order of the file, so that an element is 12 bytes and a walk
+// side in the order of the file, so that an element is 8 bytes and a walk
 // over siblings reads consecutive memory. Pointers to elements stay valid as
 // long as the tree lives and is not assigned.
 class TBaseStructure {
@@ -25,15 +25,16 @@ public:
 
     std::int32_t Count = 0;
     std::uint8_t Char = 0;
-    std::uint8_t Level = 0; // 0 for the root
 
 private:
     friend class TBaseTree;
-    std::uint8_t LastSibling = 1;
-    std::uint32_t FirstChild = 0; // distance to the first child in the array; 0: none
+    // Distance to the first child in the array; 0: none. An element's level
+    // is its depth under the root, which a walk knows.
+    std::uint32_t FirstChild : 23 = 0;
+    std::uint32_t LastSibling : 1 = 1;
 };
 
-static_assert(sizeof(TBaseStructure) == 12, "a base tree element is 12 bytes");
+static_assert(sizeof(TBaseStructure) == 8, "a base tree element is 8 bytes");
 
 // The tree of a language base: a root (level 0, character 0) whose children
 // are the first characters of the sequences. Built once from the records of a
@@ -46,6 +47,9 @@ public:
     const TBaseStructure* Root() const { return Elements.data(); }
     // The elements, the root included.
     std::size_t Size() const { return Elements.size(); }
+    // The most elements a tree holds: an element reaches its first child
+    // within 23 bits.
+    static constexpr std::size_t MaxElements = (std::size_t{1} << 23) - 1;
     // The memory the elements take.
     std::size_t Bytes() const { return Elements.capacity() * sizeof(TBaseStructure); }
 
@@ -72,6 +76,8 @@ public:
         int LastLevel() const { return static_cast<int>(Path.size()) - 1; }
         bool LastIsFirstChild() const { return FirstChild; }
         bool Level0() const { return SawLevel0; }
+        // Lays the tree out; throws std::length_error for more than
+        // MaxElements elements hanging off the root.
         TBaseTree Finish();
 
     private:
@@ -94,7 +100,8 @@ public:
     static TBaseTree FromRecords(const std::vector<TBaseRecord>& records);
 
 private:
-    static bool SumInto(TBaseStructure& e, int depth, long long& total, std::string& problem);
+    static bool SumInto(TBaseStructure& e, int level, int depth, long long& total,
+                        std::string& problem);
 
     std::vector<TBaseStructure> Elements;
 };

@@ -5,25 +5,27 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 std::vector<TBaseRecord> TreeRecords(const TBaseStructure& root)
 {
     std::vector<TBaseRecord> records;
-    std::vector<const TBaseStructure*> stack;
+    // Elements with their levels (the root's children are on level 1).
+    std::vector<std::pair<const TBaseStructure*, int>> stack;
     // Push children in reverse so that they come off the stack in tree order.
-    auto pushChildren = [&stack](const TBaseStructure& e) {
+    auto pushChildren = [&stack](const TBaseStructure& e, int level) {
         std::vector<const TBaseStructure*> children;
         for (const TBaseStructure* c = e.ChildElement(); c; c = c->NextElement())
             children.push_back(c);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
+            stack.emplace_back(*it, level + 1);
     };
-    pushChildren(root);
+    pushChildren(root, 0);
     while (!stack.empty()) {
-        const TBaseStructure* e = stack.back();
+        const auto [e, level] = stack.back();
         stack.pop_back();
-        records.push_back({e->Level, e->Char, e->Count});
-        pushChildren(*e);
+        records.push_back({level, e->Char, e->Count});
+        pushChildren(*e, level);
     }
     return records;
 }

@@ -97,6 +97,9 @@ bool TKXBase::Load(const std::string& path)
     if (data.size() == BaseFormat::HeaderSize)
         return Fail(path, "the base holds no sequences");
 
+    if (recordBytes / BaseFormat::RecordSize >= TBaseTree::MaxElements)
+        return Fail(path, "the base holds more than " + std::to_string(TBaseTree::MaxElements - 1) +
+                              " records");
     TBaseTree::TBuilder builder;
     builder.Reserve(recordBytes / BaseFormat::RecordSize);
     // The characters of the sibling group open on each level: no builder

@@ -27,6 +27,17 @@ std::string Shape(const TBaseStructure* root)
     }
     return out;
 }
+// The level of an element: its depth under the root (0 when it is not there).
+int LevelOf(const TBaseStructure* root, const TBaseStructure* wanted, int level = 0)
+{
+    if (root == wanted)
+        return level;
+    for (const TBaseStructure* c = root->ChildElement(); c; c = c->NextElement())
+        if (const int found = LevelOf(c, wanted, level + 1))
+            return found;
+    return 0;
+}
+
 } // namespace
 
 TEST(Alphabet, NormalizesThroughTheIndexWithBoundsChecks)
@@ -90,7 +101,7 @@ TEST(BaseLoad, BuildsThePreOrderTreeAndSumsCounts)
     // The second level-3 element hangs under the level-2 element, after its sibling.
     const TBaseStructure* b2 = base.Root()->ChildElement()->ChildElement();
     EXPECT_EQ(b2->ChildElement()->NextElement()->Char, 'd');
-    EXPECT_EQ(b2->ChildElement()->NextElement()->Level, 3);
+    EXPECT_EQ(LevelOf(base.Root(), b2->ChildElement()->NextElement()), 3);
 }
 
 TEST(BaseLoad, RecordThatSkipsLevelsHangsOneLevelDown)
@@ -101,7 +112,7 @@ TEST(BaseLoad, RecordThatSkipsLevelsHangsOneLevelDown)
     ASSERT_TRUE(base.Load(path)) << base.ErrorText();
     const TBaseStructure* b = base.Root()->ChildElement()->ChildElement();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->Level, 2);
+    EXPECT_EQ(LevelOf(base.Root(), b), 2);
     EXPECT_EQ(b->Char, 'b');
 }
 

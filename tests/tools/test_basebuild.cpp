@@ -108,7 +108,7 @@ TEST_F(BaseBuildTest, BuiltBaseLoadsWithTheReportedAlphabetDepthAndCounts)
         auto [e, path] = stack.back();
         stack.pop_back();
         for (const TBaseStructure* c = e->ChildElement(); c; c = c->NextElement()) {
-            ++perLevel[c->Level];
+            ++perLevel[path.size() + 1]; // the level of c
             const std::string p = path + static_cast<char>(c->Char);
             if (c->ChildElement())
                 stack.emplace_back(c, p);
