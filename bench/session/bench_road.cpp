@@ -152,6 +152,9 @@ int main(int argc, char** argv)
                 // the saver finishes, the next wallpaper is decoded.
                 form.Saver().Flush();
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                // The event loop runs in that time too: the picture decoded
+                // meanwhile goes on screen before the next key.
+                QApplication::processEvents();
                 savedBytes.push_back(static_cast<long long>(form.Saver().LastBytesWritten()));
             }
             if (!last)
