@@ -51,6 +51,15 @@ bool LoadApplicationFonts()
     return fonts.Ok;
 }
 
+void DropUnusedFontEngines()
+{
+    if (!qGuiApp)
+        return;
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(TahomaFiles[0]));
+    if (id >= 0)
+        QFontDatabase::removeApplicationFont(id);
+}
+
 QString FontFamily(const QString& windowsName)
 {
     LoadApplicationFonts();

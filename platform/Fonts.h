@@ -19,6 +19,13 @@ inline constexpr const char* ArialFontName = "Arial";
 // family then falls back to what the system substitutes.
 bool LoadApplicationFonts();
 
+// Lets the font database drop the font engines that no font in use holds:
+// each size of a face drawn once (the manual's headings, say) keeps tens of
+// kilobytes of the font library's state until then. Adding an application
+// font and removing it again is the one public way to ask for it; the fonts
+// in use are looked up again when next drawn. Needs a QGuiApplication.
+void DropUnusedFontEngines();
+
 // The family to give QFont for a Windows font name; other names come back
 // unchanged. Calls LoadApplicationFonts.
 QString FontFamily(const QString& windowsName);

@@ -1,5 +1,7 @@
 #include "platform/Heap.h"
 
+#include "platform/Fonts.h"
+
 #include <QPixmapCache>
 
 #include <cstdlib> // defines __GLIBC__ with the C library
@@ -23,6 +25,7 @@ void KeepHeapLean()
 void ReleaseFreedMemory()
 {
     QPixmapCache::clear();
+    DropUnusedFontEngines();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

@@ -9,7 +9,8 @@
 void KeepHeapLean();
 
 // Gives back to the system the memory a closed window freed: the pictures
-// cached for drawing, and the free pages inside the C library's heaps (a
+// cached for drawing, the font engines no font holds any longer, and the
+// free pages inside the C library's heaps (a
 // freed block in the middle of a heap stays resident otherwise). Called when
 // a large window (the manual, the start window) has gone.
 void ReleaseFreedMemory();

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -142,6 +143,31 @@ TEST(Fonts, PrefixWidthsAreThoseOfEachBeginningMeasuredAlone)
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Dropping the unused font engines keeps every face the program loaded, and
+// text drawn afterwards is the very same, in fonts in use and in new sizes.
+TEST(Fonts, DroppingUnusedEnginesKeepsTheFacesAndTheirDrawing)
+{
+    LoadApplicationFonts();
+    const auto draw = [](const QFont& font) {
+        QImage image(300, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(QPoint(5, 45), QStringLiteral("Ground, ffi: 1234"));
+        return image;
+    };
+    const QFont inUse = WindowsFont("Tahoma", 24);
+    const QImage before = draw(inUse);
+    const QImage other = draw(WindowsFont("Arial", 31));
+    for (int size = 8; size < 40; size += 3)
+        draw(WindowsFont("Tahoma", size)); // engines that nothing holds afterwards
+    DropUnusedFontEngines();
+    EXPECT_TRUE(QFontDatabase::families().contains(FontFamily("Tahoma")));
+    EXPECT_EQ(QFontInfo(WindowsFont("Tahoma", 24)).family(), FontFamily("Tahoma"));
+    EXPECT_EQ(draw(inUse), before);
+    EXPECT_EQ(draw(WindowsFont("Arial", 31)), other);
 }
 
 } // namespace
