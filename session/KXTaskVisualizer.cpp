@@ -123,6 +123,7 @@ const TKXTaskVisualizer::TGlyph& TKXTaskVisualizer::GlyphOf(std::uint8_t byte)
         glyph.Shape = TShapedText(text, font());
         glyph.Advance = QFontMetrics(font()).horizontalAdvance(text);
         glyph.Ready = true;
+        ++ShapedCount;
     }
     return glyph;
 }
@@ -137,6 +138,14 @@ void TKXTaskVisualizer::ForgetGlyphs()
 {
     for (TGlyph& glyph : Glyphs)
         glyph = TGlyph();
+    ShapedCount = 0;
+}
+
+void TKXTaskVisualizer::PrepareGlyphsWhenIdle(std::string bytes)
+{
+    IdleGlyphs = std::move(bytes);
+    if (!IdleGlyphs.empty())
+        IdleTimer.start(0, this);
 }
 
 void TKXTaskVisualizer::UpdateGeometry()
@@ -248,9 +257,17 @@ void TKXTaskVisualizer::OnCursorUpdateTimer()
 
 void TKXTaskVisualizer::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == CursorTimer.timerId())
+    if (event->timerId() == CursorTimer.timerId()) {
         OnCursorUpdateTimer();
-    else
+    } else if (event->timerId() == IdleTimer.timerId()) {
+        // One glyph at a time: a key that comes meanwhile waits for one only.
+        if (!IdleGlyphs.empty()) {
+            GlyphOf(static_cast<std::uint8_t>(IdleGlyphs.back()));
+            IdleGlyphs.pop_back();
+        }
+        if (IdleGlyphs.empty())
+            IdleTimer.stop();
+    } else
         QWidget::timerEvent(event);
 }
 

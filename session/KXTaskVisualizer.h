@@ -95,6 +95,13 @@ public:
     bool CursorOn() const { return CursorVisible; }
     int CursorInterval() const { return CursorTimerInterval; }
 
+    // Shapes the glyphs of the bytes (the language's characters) one at a
+    // time while the program has nothing else to do, so that the first text
+    // holding a character does not pay for its shaping at the end of a task.
+    void PrepareGlyphsWhenIdle(std::string bytes);
+    // How many bytes' glyphs have been shaped in the current font.
+    int GlyphsShaped() const { return ShapedCount; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -144,6 +151,9 @@ private:
     double CellGap = 0;
 
     QBasicTimer CursorTimer;
+    QBasicTimer IdleTimer;
+    std::string IdleGlyphs; // still to shape while idle
+    int ShapedCount = 0;
     int CursorTimerInterval = 1000;
     // A keystroke holds the cursor on for two seconds. The timer is not
     // restarted on the key's road (that would allocate); its next tick

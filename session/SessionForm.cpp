@@ -200,6 +200,13 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base, TSessionS
     FTaskView->setObjectName("Task");
     FTaskView->SetCharset(charset);
     FTaskView->AttachTask(FTask.get());
+    {
+        std::string letters;
+        for (int byte = 1; byte < 256; ++byte)
+            if (Base->Alphabet().IndexOf(static_cast<std::uint8_t>(byte)) != 0)
+                letters.push_back(static_cast<char>(byte));
+        FTaskView->PrepareGlyphsWhenIdle(std::move(letters));
+    }
     // After the view has drawn the change, the hint moves to the next
     // character.
     FTask->OnChange = [this, viewChange = std::move(FTask->OnChange)] {

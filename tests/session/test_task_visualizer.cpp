@@ -347,4 +347,27 @@ TEST(TaskVisualizer, WithoutTaskStartsHiddenAndDrawsAnEmptyStrip)
     EXPECT_EQ(image.pixel(10, view.LineHeight()), Rgb(0x808080));
 }
 
+// The language's characters are shaped while the program is idle, one at a
+// time, each once; a text of them then shapes nothing more.
+TEST_F(TaskVisualizerTest, GlyphsArePreparedWhileIdleAndOnlyOnce)
+{
+    TKXTaskVisualizer view;
+    std::string letters;
+    for (int byte = 1; byte < 256; ++byte)
+        if (Base->Alphabet().IndexOf(static_cast<std::uint8_t>(byte)) != 0)
+            letters.push_back(static_cast<char>(byte));
+    ASSERT_GT(letters.size(), 50u);
+    view.PrepareGlyphsWhenIdle(letters);
+    EXPECT_EQ(view.GlyphsShaped(), 0) << "nothing is shaped on the spot";
+    QTRY_COMPARE(view.GlyphsShaped(), static_cast<int>(letters.size()));
+    view.PrepareGlyphsWhenIdle("zyx");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.GlyphsShaped(), static_cast<int>(letters.size()));
+    view.AttachTask(Task.get());
+    Task->NewTask();
+    EXPECT_EQ(view.GlyphsShaped(), static_cast<int>(letters.size()))
+        << "a text of prepared characters: \"" << Task->Text() << "\"";
+}
+
 } // namespace
