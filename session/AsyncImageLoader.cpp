@@ -52,13 +52,7 @@ void TAsyncImageLoader::StartDecoding(QByteArray compressed, std::function<void(
 {
     Reset(thenFile);
     Launch([this, bytes = std::move(compressed), decoded = std::move(decoded), keep] {
-        QImage image;
-        try {
-            image = DecodeJpeg(bytes);
-        } catch (const std::exception&) {
-            image = QImage();
-        }
-        decoded(std::move(image));
+        decoded(DecodeJpegSafely(bytes));
         if (!File.empty())
             Execute(keep);
     });
@@ -71,19 +65,28 @@ void TAsyncImageLoader::StartDecoding(const std::string& file,
     Reset(thenFile);
     Launch([this, file, decoded = std::move(decoded), keep] {
         QByteArray bytes;
-        QImage image;
         try {
             bytes = ReadFile(file);
-            image = DecodeJpeg(bytes);
         } catch (const std::exception&) {
-            image = QImage();
+            bytes = QByteArray(); // too large to hold
         }
+        QImage image = DecodeJpegSafely(bytes);
         if (image.isNull())
             bytes = QByteArray();
         decoded(std::move(image), std::move(bytes));
         if (!File.empty())
             Execute(keep);
     });
+}
+
+QImage TAsyncImageLoader::DecodeJpegSafely(const QByteArray& compressed)
+{
+    // Nothing thrown on the loader's thread may end the program.
+    try {
+        return DecodeJpeg(compressed);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void TAsyncImageLoader::Wait()

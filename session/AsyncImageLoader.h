@@ -70,6 +70,8 @@ public:
 
 private:
     void Execute(TKeep keep);
+    // DecodeJpeg, with a null image for anything thrown.
+    static QImage DecodeJpegSafely(const QByteArray& compressed);
     void Reset(const std::string& fileName);
 
     // Runs the work on the thread, then calls Finished.
