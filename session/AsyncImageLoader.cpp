@@ -3,18 +3,32 @@
 #include "common/RegularFile.h"
 #include "platform/Threads.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+// Set on the loaders' threads: their decoding gives way to other threads.
+thread_local bool OnLoaderThread = false;
+} // namespace
+
 TAsyncImageLoader::~TAsyncImageLoader()
 {
     Wait();
+    if (Thread.joinable()) {
+        {
+            const std::lock_guard<std::mutex> guard(Lock);
+            Quitting = true;
+        }
+        Changed.notify_all();
+        Thread.join();
+    }
 }
 
 void TAsyncImageLoader::Reset(const std::string& fileName)
@@ -37,14 +51,38 @@ void TAsyncImageLoader::Start(const std::string& fileName, TKeep keep)
 
 void TAsyncImageLoader::Launch(std::function<void()> work)
 {
-    Thread = std::thread([this, work = std::move(work)] {
-        // Decoding takes milliseconds of processor time; the interface
-        // thread comes first.
-        LowerThisThreadPriority();
+    if (!Thread.joinable())
+        Thread = std::thread([this] { Serve(); });
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        Job = std::move(work);
+        Busy = true;
+    }
+    Started = true;
+    Changed.notify_all();
+}
+
+void TAsyncImageLoader::Serve()
+{
+    // Decoding takes milliseconds of processor time; the interface thread
+    // comes first.
+    LowerThisThreadPriority();
+    OnLoaderThread = true;
+    std::unique_lock<std::mutex> lock(Lock);
+    for (;;) {
+        Changed.wait(lock, [this] { return Quitting || Job; });
+        if (!Job)
+            return;
+        const std::function<void()> work = std::move(Job);
+        Job = nullptr;
+        lock.unlock();
         work();
         if (Finished)
             Finished();
-    });
+        lock.lock();
+        Busy = false;
+        Changed.notify_all();
+    }
 }
 
 void TAsyncImageLoader::StartDecoding(QByteArray compressed, std::function<void(QImage)> decoded,
@@ -91,8 +129,11 @@ QImage TAsyncImageLoader::DecodeJpegSafely(const QByteArray& compressed)
 
 void TAsyncImageLoader::Wait()
 {
-    if (Thread.joinable())
-        Thread.join();
+    if (!Started)
+        return;
+    std::unique_lock<std::mutex> lock(Lock);
+    Changed.wait(lock, [this] { return !Busy; });
+    Started = false;
 }
 
 bool TAsyncImageLoader::Loaded()
@@ -160,12 +201,46 @@ QImage TAsyncImageLoader::DecodeJpeg(const std::string& fileName)
     return DecodeJpeg(ReadFile(fileName));
 }
 
+namespace {
+// The bytes of a file held in memory, handed to the decoder a few kilobytes
+// at a time; before each piece a background thread lets any other thread
+// that waits for its processor have it. Once the system gives a low-priority
+// thread the processor, it keeps it until the next clock tick (4 ms here)
+// unless it gives it up: the interface thread, sharing the processor, would
+// wait that long.
+class TPiecewiseReader : public QIODevice {
+public:
+    TPiecewiseReader(const QByteArray& bytes, bool yield) : Bytes(bytes), Yield(yield) {}
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return Bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (Yield)
+            std::this_thread::yield();
+        const qint64 at = pos();
+        const qint64 count = std::min<qint64>(maxSize, Bytes.size() - at);
+        if (count <= 0)
+            return 0;
+        std::memcpy(data, Bytes.constData() + at, static_cast<std::size_t>(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& Bytes;
+    const bool Yield;
+};
+} // namespace
+
 QImage TAsyncImageLoader::DecodeJpeg(const QByteArray& compressed)
 {
     if (compressed.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(compressed);
+    // Not a QBuffer: the decoder would take all of a buffer's bytes at once.
+    TPiecewiseReader buffer(compressed, OnLoaderThread);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     // Only JPEG: a file of another kind under a ".jpg" name does not count.

@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
-// Decodes one JPEG file on a thread of its own. Start hands it a file; the
-// results (Loaded, Bitmap, TakeBitmap, TakeCompressed) wait for the thread to
+// Decodes one JPEG file at a time on a thread of its own, made at the first
+// start and kept until the loader goes (making a thread for each picture
+// cost the interface thread milliseconds). Start hands it a file; the
+// results (Loaded, Bitmap, TakeBitmap, TakeCompressed) wait for the run to
 // finish first, so the caller's thread never reads them while they are being
 // written. Owned and used by one thread (the user-interface thread); not
 // copyable.
@@ -20,7 +24,7 @@ public:
     enum class TKeep { Picture, Compressed, Checked };
 
     TAsyncImageLoader() = default;
-    // Waits for a running decode to finish.
+    // Waits for a running decode to finish, then ends the thread.
     ~TAsyncImageLoader();
 
     TAsyncImageLoader(const TAsyncImageLoader&) = delete;
@@ -42,7 +46,7 @@ public:
     // Blocks until the decode started last has finished (at once if none runs).
     void Wait();
     // True while a started decode has not been waited for.
-    bool Running() const { return Thread.joinable(); }
+    bool Running() const { return Started; }
     // Called on the loader's thread when a run started by Start or
     // StartDecoding has finished its work (once for each run that started a
     // thread: Running() was true after the start); set it before starting.
@@ -76,8 +80,16 @@ private:
 
     // Runs the work on the thread, then calls Finished.
     void Launch(std::function<void()> work);
+    // The thread: runs each job handed to it until the loader goes.
+    void Serve();
 
     std::thread Thread;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::function<void()> Job; // handed over, not yet taken by the thread
+    bool Busy = false;         // a job handed over has not finished
+    bool Quitting = false;
+    bool Started = false; // a run started and not waited for (owner's thread)
     std::function<void()> Finished;
     std::string File;
     bool Success = false;

@@ -48,6 +48,10 @@ namespace {
 // session.
 bool SoundMessageShown = false;
 
+// Time enough for the end of a task to be drawn before the next picture is
+// decoded; far less than the picture's own decoding.
+constexpr int PictureTurnDelayMs = 30;
+
 const char* const DefaultStatusLine0 =
     "<color value=#EEEEEE>F1:</color>Info  <color value=#EEEEEE>F2:</color>Metronome  "
     "<color value=#EEEEEE>F3:</color>Keyboard  <color value=#EEEEEE>F4:</color>Statistics  "
@@ -140,6 +144,18 @@ TSessionForm::TSessionForm(TUser* user, QWidget* owner, TKXBase* base, TSessionS
     FiguresTimer->setObjectName("FiguresTimer");
     FiguresTimer->setInterval(250);
     connect(FiguresTimer, &QTimer::timeout, this, [this] { UpdateTaskFigures(); });
+    // The picture changes a moment after a task ends: its decoding, on the
+    // loader's thread, then starts while the interface thread waits for keys
+    // rather than while it ends the task and draws the next one, where the
+    // two would share a processor.
+    PictureTurn = new QTimer(this);
+    PictureTurn->setObjectName("PictureTurn");
+    PictureTurn->setSingleShot(true);
+    PictureTurn->setInterval(PictureTurnDelayMs);
+    connect(PictureTurn, &QTimer::timeout, this, [this] {
+        if (FWallpaper)
+            FWallpaper->Next();
+    });
 
     // 1. The messages of the window and the texts of the components above.
     Localise();
@@ -524,8 +540,9 @@ void TSessionForm::CALLBACK_TaskComplete()
 
     // Nothing is drawn before the event loop runs again: each control asks
     // for its own repaint, and the picture beneath stays untouched but for
-    // the figures panel.
-    FWallpaper->Next();
+    // the figures panel. Tasks that end in quick succession make one change.
+    if (!PictureTurn->isActive())
+        PictureTurn->start();
     FStatistic->UpdateAndShow();
     actStatusBarUpdateExecute();
     NewTask();
@@ -947,6 +964,7 @@ void TSessionForm::FormDestroy()
     RemoveMouseHook();
     UpdateTimer->stop();
     FiguresTimer->stop();
+    PictureTurn->stop();
     delete FWallpaper;
     FWallpaper = nullptr;
     FSaver.reset(); // writes what is left, once

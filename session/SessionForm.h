@@ -165,6 +165,7 @@ private:
     QListWidget* lbStatusBar = nullptr;
     QTimer* UpdateTimer = nullptr;
     QTimer* FiguresTimer = nullptr; // at most four updates of the task's figures a second
+    QTimer* PictureTurn = nullptr;  // the next picture, once the task's end is drawn
     std::unique_ptr<TTrayIcon> RxTrayIcon;
 
     std::unique_ptr<TSoundRing> ClickSounds;

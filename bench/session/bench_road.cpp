@@ -139,6 +139,12 @@ int main(int argc, char** argv)
                 continue;
             }
             const bool last = form.Task().Position() + 1 == static_cast<int>(text.size());
+            if (last) {
+                // A typist's pause before the last key too: the event loop has
+                // drawn the keys before it, as between any two keys in the
+                // program, and the timing holds the end of the task alone.
+                QApplication::processEvents();
+            }
             if (key->second.second)
                 Send(window, 42, true, ++stamp);
             const long long before = Allocations.load();
@@ -189,6 +195,9 @@ int main(int argc, char** argv)
                 static_cast<long long>(std::filesystem::file_size(form.Saver().FileName(), ec)),
                 savedBytes.size());
         }
+        if (std::getenv("BENCH_ROAD_DUMP"))
+            for (double v : taskEnd)
+                std::fprintf(stderr, "task end %.3f\n", v / 1000);
         form.close();
     }
     std::filesystem::remove_all(folder);

@@ -21,6 +21,7 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -161,6 +162,26 @@ TEST_F(SessionFormTest, TypingNeverDecodesThePictureAgain)
     QTRY_VERIFY(!wallpaper.HoldsPicture());
     EXPECT_EQ(wallpaper.Decodes(), decodes);
     EXPECT_LE(wallpaper.KeptBytes(), 400 * 1000);
+}
+
+// The next picture is decoded once the end of a task is drawn, not while the
+// interface thread ends the task: the two would share a processor.
+TEST_F(SessionFormTest, ThePictureChangesAMomentAfterTheTaskEnds)
+{
+    TWallpaper& wallpaper = Form->Wallpaper();
+    QTRY_VERIFY(!wallpaper.Changing());
+    const std::string before = wallpaper.CurrentFile();
+    QSignalSpy changed(&wallpaper, &TWallpaper::PictureChanged);
+    TypeRest();
+    ASSERT_EQ(Form->TasksCount(), 1);
+    EXPECT_FALSE(wallpaper.Changing());
+    EXPECT_EQ(changed.count(), 0);
+
+    QTRY_COMPARE(changed.count(), 1);
+    QTRY_VERIFY(!wallpaper.Changing());
+    EXPECT_NE(wallpaper.CurrentFile(), before);
+    QTest::qWait(100);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(SessionFormTest, TypingATaskPlaysSoundsSavesTheLogAndShowsTheFigures)

@@ -18,9 +18,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -162,6 +168,36 @@ TEST(AsyncImageLoaderLife, RestartsWaitsAndEndsWhileRunning)
     EXPECT_EQ(loader.Bitmap().size(), QSize(64, 48));
     const QImage taken = loader.TakeBitmap();
     EXPECT_EQ(taken.size(), QSize(64, 48));
+
+    // Every run is made on one thread of the loader's own, which yields the
+    // processor to the interface thread.
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    std::set<int> policies;
+    loader.SetFinishedHandler([&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        threads.insert(std::this_thread::get_id());
+#if defined(__linux__)
+        policies.insert(sched_getscheduler(0));
+#endif
+    });
+    for (int i = 0; i < 3; ++i) {
+        loader.Start(folder / "small.jpg");
+        EXPECT_TRUE(loader.Loaded());
+    }
+    loader.StartDecoding(
+        folder / "small.jpg", [](QImage, QByteArray) {}, folder / "big.jpg",
+        TAsyncImageLoader::TKeep::Checked);
+    EXPECT_TRUE(loader.Loaded());
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(threads.size(), 1u);
+        EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+#if defined(__linux__)
+        EXPECT_EQ(policies, std::set<int>{SCHED_IDLE});
+#endif
+    }
+    loader.SetFinishedHandler(nullptr);
 
     // Destroyed while decoding: the destructor waits for the thread.
     for (int i = 0; i < 5; ++i) {
