@@ -10,7 +10,13 @@ trace gives, for each task, how long the interface thread spent on its end
 ("task end"); the script prints the median, the 99th percentile and the
 maximum, and the size of the statistics file the session left.
 
-Usage: task_end_trace.py PROGRAM_DIR [ROUNDS]   (needs Xvfb and xdotool)
+With --floor it then types the same rounds, on the same X server, into
+key_floor.c (compiled with cc), a bare X client that reads memory at each key
+press for about as long as a task's end takes: once the same block each time,
+once a block it has not touched for a while. What that client gets is what
+the machine gives any work of that length.
+
+Usage: task_end_trace.py PROGRAM_DIR [ROUNDS] [--floor]   (needs Xvfb, xdotool)
 """
 
 import os
@@ -20,6 +26,7 @@ import string
 import subprocess
 import sys
 import tempfile
+import signal
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -55,12 +62,53 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(p * (len(ordered) - 1) + 0.5))]
 
 
+# Memory reads at each key press: about 0.1 ms of work here for each kind.
+FLOOR_READS = {"warm": 150000, "cold": 40000}
+
+
+def type_rounds(xdotool, rounds):
+    for _ in range(rounds):
+        xdotool("type", "--delay", "1", KEYS)
+        # A typist's next task takes seconds: time for the next wallpaper
+        # to be decoded, as it would be.
+        time.sleep(0.4)
+
+
+def measure_floor(work, env, rounds):
+    """Types the rounds into key_floor, warm then cold, and prints its lines."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "key_floor.c")
+    binary = os.path.join(work, "key_floor")
+    subprocess.run(["cc", "-O2", "-o", binary, source, "-lX11"], check=True)
+
+    def xdotool(*arguments):
+        return subprocess.run(["xdotool", *arguments], env=env, capture_output=True,
+                              text=True, timeout=TIMEOUT).stdout.split()
+
+    for kind in ("warm", "cold"):
+        client = subprocess.Popen([binary, kind, str(FLOOR_READS[kind])], env=env,
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            found = xvfb.wait_until("the key_floor window",
+                                    lambda: xdotool("search", "--onlyvisible", "--pid",
+                                                    str(client.pid), "--name", "key_floor"),
+                                    TIMEOUT, interval=0.02)
+            xdotool("windowfocus", "--sync", found[0])
+            type_rounds(xdotool, rounds)
+            time.sleep(0.5)
+        finally:
+            client.send_signal(signal.SIGTERM)
+            output, _ = client.communicate(timeout=TIMEOUT)
+        print(output.strip())
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
+    arguments = [a for a in sys.argv[1:] if a != "--floor"]
+    floor = len(arguments) != len(sys.argv) - 1
+    if len(arguments) not in (1, 2):
         print(__doc__)
         return 2
-    source = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 60
+    source = os.path.abspath(arguments[0])
+    rounds = int(arguments[1]) if len(arguments) == 2 else 60
     server, display = xvfb.start(1280, 1024)
     if server is None:
         print("Xvfb is missing")
@@ -104,11 +152,7 @@ def main():
             wait_for("the manual to close", lambda: not window("Manual"))
         session = window("")
         xdotool("windowfocus", "--sync", session[0])
-        for _ in range(rounds):
-            xdotool("type", "--delay", "1", KEYS)
-            # A typist's next task takes seconds: time for the next wallpaper
-            # to be decoded, as it would be.
-            time.sleep(0.4)
+        type_rounds(xdotool, rounds)
         # The keys typed are in the server's queue until the program reads them.
         seen = [-1]
 
@@ -129,13 +173,19 @@ def main():
         print(f"task end on the interface thread: {len(ends)} tasks, "
               f"p50 {statistics.median(ends):.3f} ms, p90 {percentile(ends, 0.9):.3f} ms, "
               f"p99 {percentile(ends, 0.99):.3f} ms, "
-              f"max {max(ends):.3f} ms")
+              f"max {max(ends):.3f} ms, "
+              f"over 1 ms {100.0 * sum(e > 1.0 for e in ends) / len(ends):.1f} %")
         busy = [thread for _, thread in task_end_spans(log) if thread is not None]
         if busy:
             print(f"  of which the thread's processor time: "
                   f"p50 {statistics.median(busy):.3f} ms, p90 {percentile(busy, 0.9):.3f} ms, "
                   f"p99 {percentile(busy, 0.99):.3f} ms, max {max(busy):.3f} ms")
         print(f"statistics files: {files}, {size} bytes")
+        program.kill()
+        program.wait()
+        program = None
+        if floor:
+            measure_floor(work, env, rounds)
         return 0
     finally:
         if program:
