@@ -4,7 +4,9 @@
  * same block every time ("warm") or a block at a random place in a large
  * buffer filled at the start ("cold"), as work that reaches memory it has
  * not touched for a while does. On SIGTERM it prints the median, the 99th
- * percentile, the maximum and the share over one millisecond.
+ * percentile, the maximum and the share over one millisecond, for all key
+ * presses and for those that came after a pause of a fifth of a second or
+ * more (a typist's pause between tasks).
  *
  *   key_floor warm|cold READS     (run by task_end_trace.py --floor)
  */
@@ -19,7 +21,7 @@
 
 enum { MaxPresses = 100000, Block = 1 << 20, Buffer = 64 << 20 };
 
-static double Elapsed[MaxPresses], Processor[MaxPresses];
+static double Elapsed[MaxPresses], Processor[MaxPresses], AfterPause[MaxPresses];
 static volatile sig_atomic_t Stop = 0;
 
 static void OnTerm(int signal_number)
@@ -67,7 +69,8 @@ int main(int argc, char** argv)
         memory[i] = (unsigned char)i;
     unsigned long long seed = 1;
     volatile unsigned long sink = 0;
-    int presses = 0;
+    int presses = 0, paused = 0;
+    double last = -1e9;
     const int fd = ConnectionNumber(display);
     while (!Stop) {
         if (!XPending(display)) {
@@ -90,6 +93,9 @@ int main(int argc, char** argv)
             sum += memory[base + (k * 64) % Block];
         sink += sum;
         Elapsed[presses] = Now(CLOCK_MONOTONIC) - elapsed;
+        if (elapsed - last >= 200)
+            AfterPause[paused++] = Elapsed[presses];
+        last = elapsed;
         Processor[presses] = Now(CLOCK_THREAD_CPUTIME_ID) - processor;
         ++presses;
     }
@@ -100,6 +106,10 @@ int main(int argc, char** argv)
     int over = 0;
     for (int i = 0; i < presses; ++i)
         over += Elapsed[i] > 1.0;
+    int pausedOver = 0;
+    for (int i = 0; i < paused; ++i)
+        pausedOver += AfterPause[i] > 1.0;
+    qsort(AfterPause, paused, sizeof(double), Compare);
     qsort(Elapsed, presses, sizeof(double), Compare);
     qsort(Processor, presses, sizeof(double), Compare);
     printf("key floor (%s memory): %d key presses, p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
@@ -107,6 +117,11 @@ int main(int argc, char** argv)
            argv[1], presses, Elapsed[presses / 2], Elapsed[presses * 99 / 100],
            Elapsed[presses - 1], 100.0 * over / presses, Processor[presses / 2],
            Processor[presses * 99 / 100]);
+    if (paused > 0)
+        printf("  after a pause: %d key presses, p50 %.3f ms, p90 %.3f ms, max %.3f ms, "
+               "over 1 ms %.1f %%\n",
+               paused, AfterPause[paused / 2], AfterPause[paused * 9 / 10], AfterPause[paused - 1],
+               100.0 * pausedOver / paused);
     free(memory);
     return 0;
 }

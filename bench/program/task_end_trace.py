@@ -40,21 +40,30 @@ KEYS = string.ascii_lowercase + string.ascii_uppercase + string.digits + " .,;:!
 
 
 def task_end_spans(path):
-    """[(milliseconds, the thread's processor milliseconds or None)] of each
-    task end in the trace."""
+    """[(milliseconds, the thread's processor milliseconds or None, the
+    program's clock at the end in milliseconds)] of each task end in the
+    trace."""
     spans = []
     with open(path, errors="replace") as f:
         for line in f:
             if not line.startswith("kexora-timing: ") or " task end " not in line:
                 continue
+            clock = float(line.split()[1])
             figures = line.split(" task end ", 1)[1].replace(",", " ").split()
             thread = float(figures[3]) if len(figures) >= 5 and figures[2] == "thread" else None
-            spans.append((float(figures[0]), thread))
+            spans.append((float(figures[0]), thread, clock))
     return spans
 
 
 def task_ends(path):
-    return [wall for wall, _ in task_end_spans(path)]
+    return [span[0] for span in task_end_spans(path)]
+
+
+def after_pause(spans):
+    """The task ends that came a fifth of a second or more after the one
+    before: the first of each round, after the typist's pause."""
+    return [wall for (wall, _, clock), (_, _, before) in zip(spans[1:], spans) if
+            clock - before >= 200]
 
 
 def percentile(values, p):
@@ -175,7 +184,12 @@ def main():
               f"p99 {percentile(ends, 0.99):.3f} ms, "
               f"max {max(ends):.3f} ms, "
               f"over 1 ms {100.0 * sum(e > 1.0 for e in ends) / len(ends):.1f} %")
-        busy = [thread for _, thread in task_end_spans(log) if thread is not None]
+        paused = after_pause(task_end_spans(log))
+        if paused:
+            print(f"  after a pause: {len(paused)} tasks, p50 {statistics.median(paused):.3f} ms, "
+                  f"p90 {percentile(paused, 0.9):.3f} ms, max {max(paused):.3f} ms, "
+                  f"over 1 ms {100.0 * sum(e > 1.0 for e in paused) / len(paused):.1f} %")
+        busy = [span[1] for span in task_end_spans(log) if span[1] is not None]
         if busy:
             print(f"  of which the thread's processor time: "
                   f"p50 {statistics.median(busy):.3f} ms, p90 {percentile(busy, 0.9):.3f} ms, "
