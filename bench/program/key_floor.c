@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     Display* display = XOpenDisplay(NULL);
     if (!display)
         return 1;
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0,
-                                        0, 0);
+    Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
     XStoreName(display, window, "key_floor");
     XSelectInput(display, window, KeyPressMask);
     XMapWindow(display, window);
