@@ -48,8 +48,8 @@ public:
     // True while a started decode has not been waited for.
     bool Running() const { return Started; }
     // Called on the loader's thread when a run started by Start or
-    // StartDecoding has finished its work (once for each run that started a
-    // thread: Running() was true after the start); set it before starting.
+    // StartDecoding has finished its work (once for each run that went to
+    // the thread: Running() was true after the start); set it before starting.
     void SetFinishedHandler(std::function<void()> handler) { Finished = std::move(handler); }
 
     const std::string& FileName() const { return File; }

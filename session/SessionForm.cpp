@@ -49,7 +49,7 @@ namespace {
 bool SoundMessageShown = false;
 
 // Time enough for the end of a task to be drawn before the next picture is
-// decoded; far less than the picture's own decoding.
+// decoded; nothing beside the seconds a task takes to type.
 constexpr int PictureTurnDelayMs = 30;
 
 const char* const DefaultStatusLine0 =
