@@ -10,6 +10,8 @@
 //     keys: typing keys, default 10000 (English base)
 //     hint: the next-key hint's mode, 0 off, 1 at once, 2 after the delay;
 //           default: a fresh profile's (after the delay)
+//   With BENCH_ROAD_DUMP set, the time of each task's end, in order, goes to
+//   standard error ("task end <ms>").
 #include "session/SessionForm.h"
 
 #include "keyboard/KXKeyboard.h"
